@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Chromashot builds and tests with. Safe to run again:
+# apt-get skips what is already there, and the package lists are refreshed only when
+# a package is missing.
+set -euo pipefail
+pkgs=(
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  libbullet-dev librecast-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
+  libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

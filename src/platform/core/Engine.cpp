@@ -1,0 +1,480 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/Asset.h"
+#include "platform/core/FieldCopy.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineSettings settings) : _settings(settings), _random(settings.seed) {
+  assert(!g_current && "only one Engine at a time");
+  g_current = this;
+}
+
+Engine::~Engine() {
+  _shuttingDown = true;
+  // Live objects first, with their OnDisable/OnDestroy, while every system still exists.
+  for (size_t i = _objects.size(); i-- > 0;) {
+    if (i >= _objects.size()) continue;
+    GameObject* g = _objects[i].get();
+    if (g && !g->transform()->parent()) DestroyObjectTree(g);
+  }
+  _objects.clear();
+  _prototypes.clear();
+  _assets.clear();
+  while (!_systems.empty()) _systems.pop_back();  // last added goes first
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no Engine");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// ---- frame ---------------------------------------------------------------------
+
+void Engine::Frame(float realDeltaTime) {
+  float dt = _settings.fixedDeltaTime > 0.f ? _settings.fixedDeltaTime : realDeltaTime;
+  if (!(dt >= 0.f)) dt = 0.f;  // also catches NaN
+  dt = std::min(dt, _maximumDeltaTime);
+  _unscaledDeltaTime = dt;
+  _deltaTime = dt * _timeScale;
+  _unscaledTime += dt;
+  _time += _deltaTime;
+  ++_frameCount;
+
+  for (auto& s : _systems) s->BeginFrame();
+  RunStarts();
+
+  // Fixed steps on scaled time; a stall cannot make more than the capped frame's worth.
+  _fixedAccumulator += _deltaTime;
+  const int maxSteps = int(std::ceil(_maximumDeltaTime / _fixedDeltaTime)) + 1;
+  int steps = 0;
+  while (_fixedAccumulator >= _fixedDeltaTime - 1e-6f && steps < maxSteps) {
+    _fixedAccumulator -= _fixedDeltaTime;
+    _fixedTime += _fixedDeltaTime;
+    _inFixedStep = true;
+    for (auto& s : _systems) s->FixedStep(_fixedDeltaTime);
+    _inFixedStep = false;
+    ++steps;
+  }
+  if (steps == maxSteps) _fixedAccumulator = 0.f;
+
+  const size_t n = _behaviours.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = _behaviours[i];
+    if (b && b->_started && b->isActiveAndEnabled()) b->Update();
+  }
+  for (auto& s : _systems) s->AfterUpdate();
+  for (auto& s : _systems) s->Simulate();
+  for (auto& s : _systems) s->Animate();
+  const size_t m = _behaviours.size();
+  for (size_t i = 0; i < m; ++i) {
+    Behaviour* b = _behaviours[i];
+    if (b && b->_started && b->isActiveAndEnabled()) b->LateUpdate();
+  }
+  for (auto& s : _systems) s->Render();
+
+  FlushDestroyQueue();
+  if (!_pendingScene.empty()) {
+    std::string name;
+    name.swap(_pendingScene);
+    DoSceneLoad(name);
+  }
+  for (auto& s : _systems) s->EndFrame();
+}
+
+void Engine::RunFrames(int n, float dt) {
+  for (int i = 0; i < n; ++i) Frame(dt);
+}
+
+void Engine::RunSeconds(float seconds, float dt) {
+  const int n = int(std::ceil(seconds / dt - 1e-4f));
+  RunFrames(n, dt);
+}
+
+void Engine::RunStarts() {
+  std::vector<ObjectHandle> pending;
+  pending.swap(_pendingStart);
+  for (ObjectHandle h : pending) {
+    // The behaviour may have been destroyed since it was enabled.
+    auto* b = static_cast<Behaviour*>(ObjectRegistry::Resolve(h));
+    if (!b) continue;
+    if (b->_started || !b->isActiveAndEnabled()) continue;
+    b->_started = true;
+    b->Start();
+  }
+}
+
+// ---- objects -------------------------------------------------------------------
+
+GameObject* Engine::NewObject(const std::string& name, Transform* parent, bool prototype) {
+  std::unique_ptr<GameObject> g(new GameObject());
+  g->name = name;
+  g->_prototype = prototype;
+  auto t = std::unique_ptr<Transform>(new Transform());
+  t->_gameObject = g.get();
+  t->_awoken = true;
+  g->_transform = t.get();
+  g->_components.push_back(std::move(t));
+  GameObject* raw = g.get();
+  if (prototype) {
+    _prototypes.push_back(std::move(g));
+  } else {
+    raw->_objectIndex = _objects.size();
+    _objects.push_back(std::move(g));
+    _liveViewDirty = true;
+    RebuildLiveView();
+  }
+  if (parent) {
+    Transform* tr = raw->_transform;
+    tr->_parent = parent;
+    parent->_children.push_back(tr);
+    tr->MarkDirty();
+  }
+  return raw;
+}
+
+void Engine::RebuildLiveView() {
+  if (!_liveViewDirty) return;
+  _liveView.clear();
+  _liveView.reserve(_objects.size());
+  for (auto& g : _objects)
+    if (g) _liveView.push_back(g.get());
+  _liveViewDirty = false;
+}
+
+void Engine::RegisterComponent(Component* c) {
+  if (!c->IsBehaviour()) return;
+  c->_behaviourIndex = int32_t(_behaviours.size());
+  _behaviours.push_back(static_cast<Behaviour*>(c));
+}
+
+void Engine::NotifyEnable(Component* c) {
+  c->_enabledNotified = true;
+  c->OnEnable();
+  if (c->IsBehaviour() && !c->_started) _pendingStart.push_back(c->handle());
+}
+
+void Engine::NotifyDisable(Component* c) {
+  c->_enabledNotified = false;
+  c->OnDisable();
+}
+
+void Engine::ActivateTree(GameObject* g) {
+  if (g->_prototype || !g->_activeSelf) return;
+  g->_everActive = true;
+  for (size_t i = 0; i < g->_components.size(); ++i) {
+    Component* c = g->_components[i].get();
+    if (!c->_awoken) {
+      c->_awoken = true;
+      c->Awake();
+    }
+    // Awake of this or an earlier component may have switched the object off again.
+    if (!g->activeInHierarchy()) return;
+    if (i < g->_components.size() && g->_components[i].get() == c && c->_enabled && !c->_enabledNotified)
+      NotifyEnable(c);
+  }
+  Transform* t = g->_transform;
+  for (size_t i = 0; i < t->_children.size(); ++i) ActivateTree(t->_children[i]->gameObject());
+}
+
+void Engine::DeactivateTree(GameObject* g) {
+  for (auto& c : g->_components)
+    if (c->_enabledNotified) NotifyDisable(c.get());
+  Transform* t = g->_transform;
+  for (size_t i = 0; i < t->_children.size(); ++i) DeactivateTree(t->_children[i]->gameObject());
+}
+
+void Engine::MarkSurvivor(GameObject* go) { go->transform()->root()->gameObject()->_survivor = true; }
+
+Asset* Engine::AdoptAsset(std::unique_ptr<Asset> asset) {
+  Asset* raw = asset.get();
+  _assets.push_back(std::move(asset));
+  return raw;
+}
+
+// ---- destruction ---------------------------------------------------------------
+
+void Engine::DestroyDeferred(Object* o, float delay) {
+  if (!o || o->_destroying) return;
+  if (dynamic_cast<Transform*>(o)) {
+    Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject");
+    return;
+  }
+  if (dynamic_cast<Asset*>(o)) {
+    Log::Error("Destroy: assets live until shutdown and cannot be destroyed");
+    return;
+  }
+  if (delay > 0.f) {
+    _delayed.push_back({o->handle(), _time + delay});
+    return;
+  }
+  o->_destroying = true;
+  _destroyQueue.push_back(o->handle());
+}
+
+void Engine::DestroyNow(Object* o) {
+  if (!o) return;
+  if (auto* g = dynamic_cast<GameObject*>(o)) {
+    DestroyObjectTree(g);
+    FlushDestroyQueue();
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (dynamic_cast<Transform*>(c)) return;
+    DestroyComponent(c);
+  }
+}
+
+void Engine::FlushDestroyQueue() {
+  // Delayed destroys that are due join this frame's queue.
+  if (!_delayed.empty()) {
+    std::vector<DelayedDestroy> keep;
+    for (const DelayedDestroy& d : _delayed) {
+      Object* o = ObjectRegistry::Resolve(d.handle);
+      if (!o) continue;
+      if (d.dueTime <= _time + 1e-6f) {
+        if (!o->_destroying) {
+          o->_destroying = true;
+          _destroyQueue.push_back(d.handle);
+        }
+      } else {
+        keep.push_back(d);
+      }
+    }
+    _delayed.swap(keep);
+  }
+  // OnDestroy may destroy more; those go in the same pass so nothing outlives its frame.
+  while (!_destroyQueue.empty()) {
+    std::vector<ObjectHandle> queue;
+    queue.swap(_destroyQueue);
+    for (ObjectHandle h : queue) {
+      Object* o = ObjectRegistry::Resolve(h);
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o))
+        DestroyObjectTree(g);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponent(c);
+    }
+  }
+  CompactBehaviours();
+}
+
+void Engine::CompactBehaviours() {
+  if (_behavioursDirty) {
+    size_t w = 0;
+    for (size_t r = 0; r < _behaviours.size(); ++r) {
+      if (!_behaviours[r]) continue;
+      _behaviours[r]->_behaviourIndex = int32_t(w);
+      _behaviours[w++] = _behaviours[r];
+    }
+    _behaviours.resize(w);
+    _behavioursDirty = false;
+  }
+  if (_liveViewDirty) {
+    size_t w = 0;
+    for (size_t r = 0; r < _objects.size(); ++r) {
+      if (!_objects[r]) continue;
+      _objects[r]->_objectIndex = w;
+      if (w != r) _objects[w] = std::move(_objects[r]);
+      ++w;
+    }
+    _objects.resize(w);
+    RebuildLiveView();
+  }
+}
+
+void Engine::DestroyComponent(Component* c) {
+  GameObject* g = c->_gameObject;
+  c->_destroying = true;
+  if (c->_enabledNotified) NotifyDisable(c);
+  if (c->_awoken && !g->_prototype) c->OnDestroy();
+  if (c->_behaviourIndex >= 0 && size_t(c->_behaviourIndex) < _behaviours.size() &&
+      _behaviours[size_t(c->_behaviourIndex)] == c) {
+    _behaviours[size_t(c->_behaviourIndex)] = nullptr;
+    _behavioursDirty = true;
+  }
+  auto& comps = g->_components;
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == c) {
+      std::unique_ptr<Component> doomed = std::move(*it);
+      comps.erase(it);
+      break;
+    }
+}
+
+void Engine::DestroyObjectTree(GameObject* root) {
+  // Collect the subtree first: callbacks below may reparent or destroy things.
+  std::vector<GameObject*> tree;
+  root->WalkTree(true, [&](const GameObject* g) {
+    tree.push_back(const_cast<GameObject*>(g));
+    return true;
+  });
+  for (GameObject* g : tree) g->_destroying = true;
+  const bool rootIsPrototype = root->_prototype;
+  if (!rootIsPrototype) {
+    for (GameObject* g : tree)
+      for (size_t i = 0; i < g->_components.size(); ++i)
+        if (g->_components[i]->_enabledNotified) NotifyDisable(g->_components[i].get());
+    for (GameObject* g : tree)
+      for (size_t i = 0; i < g->_components.size(); ++i) {
+        Component* c = g->_components[i].get();
+        c->_destroying = true;
+        if (c->_awoken && c != g->_transform) c->OnDestroy();
+      }
+  }
+  // Detach from the parent that stays.
+  Transform* t = root->_transform;
+  if (t->_parent) {
+    auto& sib = t->_parent->_children;
+    sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+    t->_parent = nullptr;
+  }
+  // Free children before parents (children point at their parent).
+  for (size_t k = tree.size(); k-- > 0;) {
+    GameObject* g = tree[k];
+    for (auto& c : g->_components) {
+      if (c->_behaviourIndex >= 0 && size_t(c->_behaviourIndex) < _behaviours.size() &&
+          _behaviours[size_t(c->_behaviourIndex)] == c.get()) {
+        _behaviours[size_t(c->_behaviourIndex)] = nullptr;
+        _behavioursDirty = true;
+      }
+    }
+    g->_transform->_children.clear();
+    if (g->_prototype) {
+      for (auto& p : _prototypes)
+        if (p.get() == g) {
+          p.reset();
+          break;
+        }
+    } else if (g->_objectIndex < _objects.size() && _objects[g->_objectIndex].get() == g) {
+      _objects[g->_objectIndex].reset();
+      _liveViewDirty = true;
+    }
+  }
+  if (rootIsPrototype) {
+    _prototypes.erase(std::remove(_prototypes.begin(), _prototypes.end(), nullptr), _prototypes.end());
+  }
+  if (!_shuttingDown) CompactBehaviours();
+}
+
+// ---- instantiation -------------------------------------------------------------
+
+namespace {
+struct CopyPair {
+  Component* src;
+  Component* dst;
+};
+}  // namespace
+
+GameObject* Engine::InstantiateTree(const GameObject* original, Transform* parent, bool worldPositionStays,
+                                    const Vec3* position, const Quat* rotation) {
+  if (!original) return nullptr;
+  const bool prototype = parent && parent->gameObject()->isPrototype();
+  RemapTable remap;
+  std::vector<CopyPair> pairs;
+
+  // Pass 1: the object tree and empty components, so every reference target exists.
+  std::function<GameObject*(const GameObject*, Transform*)> copyTree = [&](const GameObject* src,
+                                                                            Transform* under) -> GameObject* {
+    GameObject* dst = NewObject(src->name, under, prototype);
+    dst->tag = src->tag;
+    dst->layer = src->layer;
+    dst->_activeSelf = src->_activeSelf;
+    Transform* st = src->_transform;
+    Transform* dt = dst->_transform;
+    dt->_localPosition = st->_localPosition;
+    dt->_localRotation = st->_localRotation;
+    dt->_localScale = st->_localScale;
+    dt->MarkDirty();
+    remap[src] = dst;
+    remap[st] = dt;
+    for (auto& c : src->_components) {
+      if (c.get() == st) continue;
+      auto copy = TypeRegistry::CreateComponent(c->TypeName());
+      if (!copy) {
+        Log::Error(std::string("Instantiate: component type '") + c->TypeName() + "' on '" + src->name +
+                   "' is not registered and was left out of the copy");
+        continue;
+      }
+      copy->_gameObject = dst;
+      copy->_enabled = c->_enabled;
+      remap[c.get()] = copy.get();
+      pairs.push_back({c.get(), copy.get()});
+      dst->_components.push_back(std::move(copy));
+    }
+    for (Transform* child : st->_children) copyTree(child->gameObject(), dt);
+    return dst;
+  };
+  GameObject* root = copyTree(original, nullptr);
+
+  // Pass 2: field values, with references into the source tree moved to the copy.
+  for (const CopyPair& p : pairs) {
+    CopyFields([&](FieldVisitor& v) { p.src->Fields(v); }, [&](FieldVisitor& v) { p.dst->Fields(v); }, remap);
+  }
+
+  // Place the root.
+  if (parent) {
+    Transform* rt = root->_transform;
+    if (worldPositionStays) {
+      const Vec3 wp = rt->position();
+      const Quat wr = rt->rotation();
+      rt->_parent = parent;
+      parent->_children.push_back(rt);
+      rt->MarkDirty();
+      rt->SetRotation(wr);
+      rt->SetPosition(wp);
+    } else {
+      rt->_parent = parent;
+      parent->_children.push_back(rt);
+      rt->MarkDirty();
+    }
+  }
+  if (rotation) root->_transform->SetRotation(*rotation);
+  if (position) root->_transform->SetPosition(*position);
+
+  if (prototype) return root;
+  for (const CopyPair& p : pairs) RegisterComponent(p.dst);
+  if (root->activeInHierarchy()) ActivateTree(root);
+  return root;
+}
+
+// ---- scenes --------------------------------------------------------------------
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  _pendingScene.clear();
+  DoSceneLoad(name);
+  return _activeScene == name;
+}
+
+void Engine::DoSceneLoad(const std::string& name) {
+  // Everything not marked to survive goes, with its OnDisable/OnDestroy.
+  std::vector<ObjectHandle> roots;
+  for (auto& g : _objects)
+    if (g && !g->_transform->parent() && !g->_survivor) roots.push_back(g->handle());
+  for (ObjectHandle h : roots)
+    if (auto* g = static_cast<GameObject*>(ObjectRegistry::Resolve(h))) DestroyObjectTree(g);
+  FlushDestroyQueue();
+  for (auto& s : _systems) s->OnSceneUnloaded();
+
+  const std::string previous = _activeScene;
+  _activeScene = name;
+  auto it = _codeScenes.find(name);
+  if (it != _codeScenes.end()) {
+    it->second();
+    return;
+  }
+  if (_sceneLoader && _sceneLoader(name)) return;
+  Log::Error("LoadScene: no scene named '" + name + "' (looked for code scenes and assets/scenes/" + name +
+             ".json)");
+  _activeScene = previous;
+}

@@ -1,0 +1,217 @@
+// The engine: owns every scene object, template and asset, runs the frame, keeps the
+// two clocks and the random service, and loads scenes. Exactly one Engine is current
+// at a time (the app makes one; each test makes its own).
+//
+// One frame (Engine::Frame):
+//   1. systems' BeginFrame (input)
+//   2. Start of behaviours enabled since the last frame
+//   3. fixed steps of Time::fixedDeltaTime for the scaled time elapsed (physics;
+//      contacts are delivered by the physics system after each step)
+//   4. Update
+//   5. systems' AfterUpdate (tweens and delayed calls)
+//   6. systems' Simulate (navigation agents) and Animate (animators)
+//   7. LateUpdate
+//   8. systems' Render
+//   9. deferred destruction (due delayed destroys, then this frame's)
+//  10. a pending scene load
+//  11. systems' EndFrame
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+
+class Object;
+class GameObject;
+class Transform;
+class Component;
+class Behaviour;
+class Asset;
+
+// A clock names which time a delay or tween runs on.
+enum class Clock { Scaled, Unscaled };
+
+// A subsystem of the engine (physics, input, tweens, rendering ...). Systems are
+// called in the phases of the frame, in the order they were added.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}
+  virtual void FixedStep(float dt) {}
+  virtual void AfterUpdate() {}
+  virtual void Simulate() {}
+  virtual void Animate() {}
+  virtual void Render() {}
+  virtual void EndFrame() {}
+  // After the old scene's objects are gone and before the new scene is built.
+  virtual void OnSceneUnloaded() {}
+};
+
+struct EngineSettings {
+  uint64_t seed = 0;
+  // When > 0 every frame lasts exactly this many seconds of unscaled time.
+  float fixedDeltaTime = 0.f;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // Runs one frame. `realDeltaTime` is the wall-clock time since the last frame; it
+  // is ignored in fixed-frame mode.
+  void Frame(float realDeltaTime = 0.f);
+  // Convenience for tests and tools: n frames of dt seconds each.
+  void RunFrames(int n, float dt);
+  void RunSeconds(float seconds, float dt);
+
+  // ---- systems ----
+  template <class T, class... Args>
+  T* AddSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = s.get();
+    _systemsByType[std::type_index(typeid(T))] = raw;
+    _systems.push_back(std::move(s));
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    auto it = _systemsByType.find(std::type_index(typeid(T)));
+    return it == _systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // ---- time ----
+  float deltaTime() const { return _inFixedStep ? _fixedDeltaTime : _deltaTime; }
+  float unscaledDeltaTime() const { return _unscaledDeltaTime; }
+  float time() const { return _time; }
+  float unscaledTime() const { return _unscaledTime; }
+  float fixedTime() const { return _fixedTime; }
+  float timeScale() const { return _timeScale; }
+  void SetTimeScale(float s) { _timeScale = s < 0.f ? 0.f : s; }
+  int64_t frameCount() const { return _frameCount; }
+  float fixedDeltaTime() const { return _fixedDeltaTime; }
+  float maximumDeltaTime() const { return _maximumDeltaTime; }
+  int targetFrameRate() const { return _targetFrameRate; }
+  void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+  const EngineSettings& settings() const { return _settings; }
+  RandomGenerator& random() { return _random; }
+
+  // ---- scenes ----
+  // Builds a scene by name; returns false if it knows no such scene. Set by the data
+  // layer (scene files); scenes registered with RegisterScene() are tried first.
+  using SceneLoader = std::function<bool(const std::string& name)>;
+  void SetSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
+  void RegisterScene(const std::string& name, std::function<void()> build) { _codeScenes[name] = std::move(build); }
+  // Takes effect at the end of the frame.
+  void LoadScene(const std::string& name) { _pendingScene = name; }
+  // Loads at once (start-up, tools and tests). Returns false for an unknown scene.
+  bool LoadSceneNow(const std::string& name);
+  const std::string& activeSceneName() const { return _activeScene; }
+  bool sceneLoadPending() const { return !_pendingScene.empty(); }
+
+  // ---- objects (used by GameObject and friends) ----
+  const std::vector<GameObject*>& liveObjects() const { return _liveView; }
+  size_t behaviourCount() const { return _behaviours.size(); }
+  // Takes ownership of an asset made at run time; it lives until shutdown.
+  Asset* AdoptAsset(std::unique_ptr<Asset> asset);
+  template <class T>
+  T* CreateAsset() {
+    return static_cast<T*>(AdoptAsset(std::make_unique<T>()));
+  }
+
+  void DestroyDeferred(Object* o, float delay);
+  void DestroyNow(Object* o);
+  // Deep copy behind Instantiate(); position/rotation (world) are optional.
+  GameObject* InstantiateTree(const GameObject* original, Transform* parent, bool worldPositionStays,
+                              const Vec3* position, const Quat* rotation);
+  void MarkSurvivor(GameObject* go);
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Transform;
+
+  GameObject* NewObject(const std::string& name, Transform* parent, bool prototype);
+  void RegisterComponent(Component* c);
+  // Lifecycle helpers.
+  void ActivateTree(GameObject* g);    // Awake/OnEnable for what became active
+  void DeactivateTree(GameObject* g);  // OnDisable for what became inactive
+  void NotifyEnable(Component* c);
+  void NotifyDisable(Component* c);
+  void DestroyObjectTree(GameObject* g);
+  void DestroyComponent(Component* c);
+  void FlushDestroyQueue();
+  void RebuildLiveView();
+  void RunStarts();
+  void DoSceneLoad(const std::string& name);
+  void CompactBehaviours();
+
+  EngineSettings _settings;
+  RandomGenerator _random;
+  std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::unordered_map<std::type_index, EngineSystem*> _systemsByType;
+
+  std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
+  std::vector<std::unique_ptr<GameObject>> _prototypes;
+  std::vector<GameObject*> _liveView;
+  bool _liveViewDirty = false;
+  std::vector<Behaviour*> _behaviours;  // in creation order; nulls compacted after a frame
+  bool _behavioursDirty = false;
+  std::vector<ObjectHandle> _pendingStart;  // behaviours waiting for Start
+  std::vector<std::unique_ptr<Asset>> _assets;
+
+  struct DelayedDestroy {
+    ObjectHandle handle;
+    float dueTime;  // scaled
+  };
+  std::vector<DelayedDestroy> _delayed;
+  std::vector<ObjectHandle> _destroyQueue;
+
+  float _deltaTime = 0.f, _unscaledDeltaTime = 0.f;
+  float _time = 0.f, _unscaledTime = 0.f, _fixedTime = 0.f;
+  float _timeScale = 1.f;
+  float _fixedAccumulator = 0.f;
+  float _fixedDeltaTime = 0.02f;
+  float _maximumDeltaTime = 1.f / 3.f;
+  bool _inFixedStep = false;
+  int _targetFrameRate = 60;
+  int64_t _frameCount = 0;
+
+  SceneLoader _sceneLoader;
+  std::unordered_map<std::string, std::function<void()>> _codeScenes;
+  std::string _pendingScene;
+  std::string _activeScene;
+  bool _shuttingDown = false;
+};
+
+// The engine's clocks, as game code reads them.
+namespace Time {
+inline float deltaTime() { return Engine::Current().deltaTime(); }
+inline float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
+inline float time() { return Engine::Current().time(); }
+inline float unscaledTime() { return Engine::Current().unscaledTime(); }
+inline float timeScale() { return Engine::Current().timeScale(); }
+inline void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+inline float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+inline int64_t frameCount() { return Engine::Current().frameCount(); }
+inline float Now(Clock c) { return c == Clock::Scaled ? time() : unscaledTime(); }
+inline float Delta(Clock c) { return c == Clock::Scaled ? deltaTime() : unscaledDeltaTime(); }
+}  // namespace Time
+
+namespace SceneManager {
+inline void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+inline const std::string& activeSceneName() { return Engine::Current().activeSceneName(); }
+}  // namespace SceneManager
