@@ -1,0 +1,1 @@
+// Stands in for the game's sources until the first game subsystem exists.
