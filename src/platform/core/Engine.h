@@ -132,6 +132,12 @@ class Engine {
     return static_cast<T*>(AdoptAsset(std::make_unique<T>()));
   }
 
+  // Loads a data asset by its path under assets/ ("Index.json"), once per run; the
+  // data layer installs the loader. nullptr when there is no such asset.
+  using AssetLoader = std::function<Asset*(const std::string& path)>;
+  void SetAssetLoader(AssetLoader loader) { _assetLoader = std::move(loader); }
+  Asset* LoadAsset(const std::string& path) { return _assetLoader ? _assetLoader(path) : nullptr; }
+
   void DestroyDeferred(Object* o, float delay);
   void DestroyNow(Object* o);
   // Deep copy behind Instantiate(); position/rotation (world) are optional.
@@ -191,6 +197,7 @@ class Engine {
   int64_t _frameCount = 0;
 
   SceneLoader _sceneLoader;
+  AssetLoader _assetLoader;
   std::unordered_map<std::string, std::function<void()>> _codeScenes;
   std::string _pendingScene;
   std::string _activeScene;
