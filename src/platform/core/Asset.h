@@ -10,6 +10,7 @@
 
 class Asset : public Object {
  public:
+  static constexpr const char* StaticTypeName() { return "Asset"; }
   // The authored fields, in declaration order.
   virtual void Fields(FieldVisitor& v) {}
   // Called after the fields were loaded from data (and after a deep copy).

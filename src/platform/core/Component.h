@@ -20,6 +20,7 @@ struct PointerEventData;
 
 class Component : public Object {
  public:
+  static constexpr const char* StaticTypeName() { return "Component"; }
   GameObject* gameObject() const { return _gameObject; }
   Transform* transform() const;
   const std::string& tag() const;
@@ -67,6 +68,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
+  static constexpr const char* StaticTypeName() { return "Behaviour"; }
   bool IsBehaviour() const override { return true; }
   bool enabled() const { return _enabled; }
   // Switches the behaviour; OnEnable/OnDisable follow when its object is active.

@@ -19,6 +19,7 @@ struct ObjectHandle {
 class Object {
  public:
   Object();
+  static constexpr const char* StaticTypeName() { return "Object"; }
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
