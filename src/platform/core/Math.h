@@ -87,3 +87,10 @@ struct Color {
   static constexpr Color Black() { return {0.f, 0.f, 0.f, 1.f}; }
   static constexpr Color Clear() { return {0.f, 0.f, 0.f, 0.f}; }
 };
+
+// A half-line: origin and a unit direction.
+struct Ray {
+  Vec3 origin{0.f};
+  Vec3 direction{0.f, 0.f, 1.f};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
