@@ -70,8 +70,11 @@ Quat QuatLookRotation(const Vec3& forwardIn, const Vec3& upIn) {
 }
 
 float QuatAngle(const Quat& a, const Quat& b) {
-  const float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);
-  return 2.f * std::acos(d) * Mathf::Rad2Deg;
+  // atan2 of the relative rotation's parts stays accurate for tiny angles, where
+  // acos of a dot product near 1 does not.
+  const Quat r = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+  const float v = glm::length(Vec3(r.x, r.y, r.z));
+  return 2.f * std::atan2(v, std::fabs(r.w)) * Mathf::Rad2Deg;
 }
 
 Quat QuatSlerp(const Quat& a, const Quat& b, float t) {
