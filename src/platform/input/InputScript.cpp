@@ -1,0 +1,237 @@
+#include "platform/input/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+// The times an event may be early by and still count as due in a frame: frame times
+// are sums of float steps, so "0.5" is due in the frame whose clock reads 0.4999999.
+constexpr double kDueSlack = 1e-4;
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string t;
+  while (in >> t) out.push_back(t);
+  return out;
+}
+
+bool ParseNumber(const std::string& s, double& v) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  auto r = std::from_chars(b, e, v);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+}
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+}  // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
+                      std::string& error) {
+  out.clear();
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  double lastTime = 0.0;
+  auto fail = [&](const std::string& what) {
+    error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+    out.clear();
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> tok = Tokens(line);
+    if (tok.empty() || tok[0][0] == '#') continue;
+    ScriptEvent e;
+    if (!ParseNumber(tok[0], e.time) || e.time < 0.0)
+      return fail("expected a time in seconds (a number >= 0), got '" + tok[0] + "'");
+    if (e.time < lastTime)
+      return fail("expected a time >= " + Fixed(lastTime, 6) + " (times never go backwards), got '" + tok[0] + "'");
+    if (tok.size() < 2) return fail("expected 'press X Y', 'move X Y' or 'release' after the time");
+    const std::string& verb = tok[1];
+    size_t want = 0;
+    if (verb == "press") {
+      e.type = ScriptEvent::Type::Press;
+      want = 4;
+    } else if (verb == "move") {
+      e.type = ScriptEvent::Type::Move;
+      want = 4;
+    } else if (verb == "release") {
+      e.type = ScriptEvent::Type::Release;
+      want = 2;
+    } else {
+      return fail("expected 'press', 'move' or 'release', got '" + verb + "'");
+    }
+    if (want == 4) {
+      if (tok.size() < 4) return fail("expected '" + verb + " X Y' with X and Y in pixels");
+      double x = 0, y = 0;
+      if (!ParseNumber(tok[2], x)) return fail("expected X in pixels (a number), got '" + tok[2] + "'");
+      if (!ParseNumber(tok[3], y)) return fail("expected Y in pixels (a number), got '" + tok[3] + "'");
+      e.x = float(x);
+      e.y = float(y);
+    }
+    if (tok.size() > want) return fail("expected the end of the line after '" + verb + "', got '" + tok[want] + "'");
+    lastTime = e.time;
+    out.push_back(e);
+  }
+  error.clear();
+  return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = path + ": cannot open the script file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ParseInputScript(ss.str(), path, out, error);
+}
+
+std::string FormatScriptLine(const ScriptEvent& e) {
+  std::string s = Fixed(e.time, 6);
+  switch (e.type) {
+    case ScriptEvent::Type::Press: return s + " press " + Fixed(e.x, 3) + " " + Fixed(e.y, 3);
+    case ScriptEvent::Type::Move: return s + " move " + Fixed(e.x, 3) + " " + Fixed(e.y, 3);
+    case ScriptEvent::Type::Release: return s + " release";
+  }
+  return s;
+}
+
+std::string FormatInputScript(const std::vector<ScriptEvent>& events) {
+  std::string out;
+  for (const ScriptEvent& e : events) out += FormatScriptLine(e) + "\n";
+  return out;
+}
+
+// ---- ScriptPlayer ------------------------------------------------------------------
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : _events(std::move(events)) {}
+
+void ScriptPlayer::Poll(InputSystem& input) {
+  const double now = Engine::HasCurrent() ? double(Engine::Current().unscaledTime()) : 0.0;
+  while (_next < _events.size() && _events[_next].time <= now + kDueSlack) {
+    const ScriptEvent& e = _events[_next++];
+    InputEvent ev;
+    switch (e.type) {
+      case ScriptEvent::Type::Press:
+        // A press carries its position: a press away from the last position reads
+        // as a jump of the mouse, as it does with a real one.
+        ev.type = InputEvent::Type::MouseDown;
+        ev.position = {e.x, e.y};
+        _lastX = e.x;
+        _lastY = e.y;
+        break;
+      case ScriptEvent::Type::Move:
+        ev.type = InputEvent::Type::MouseMove;
+        ev.position = {e.x, e.y};
+        _lastX = e.x;
+        _lastY = e.y;
+        break;
+      case ScriptEvent::Type::Release:
+        ev.type = InputEvent::Type::MouseUp;
+        ev.position = {_lastX, _lastY};
+        break;
+    }
+    input.Push(ev);
+  }
+}
+
+// ---- InputRecorder -----------------------------------------------------------------
+
+InputRecorder::InputRecorder(InputSystem& input) : _input(input) {
+  _observer = _input.AddObserver([this](const InputEvent& e, float t) { OnEvent(e, t); });
+}
+
+InputRecorder::~InputRecorder() { _input.RemoveObserver(_observer); }
+
+void InputRecorder::OnEvent(const InputEvent& e, float time) {
+  using T = InputEvent::Type;
+  ScriptEvent s;
+  s.time = double(time);
+  s.x = e.position.x;
+  s.y = e.position.y;
+  switch (e.type) {
+    case T::MouseDown:
+      if (e.button != 0 || _pressed) return;
+      _pressed = true;
+      _finger = -1;
+      s.type = ScriptEvent::Type::Press;
+      break;
+    case T::MouseMove:
+      // While a finger holds the pointer, the mouse does not move it.
+      if (_pressed && _finger >= 0) return;
+      s.type = ScriptEvent::Type::Move;
+      break;
+    case T::MouseUp:
+      if (e.button != 0 || !_pressed || _finger >= 0) return;
+      _pressed = false;
+      s.type = ScriptEvent::Type::Release;
+      break;
+    case T::TouchDown:
+      if (_pressed) return;
+      _pressed = true;
+      _finger = e.fingerId;
+      s.type = ScriptEvent::Type::Press;
+      break;
+    case T::TouchMove:
+      if (!_pressed || _finger != e.fingerId) return;
+      s.type = ScriptEvent::Type::Move;
+      break;
+    case T::TouchUp:
+    case T::TouchCancel:
+      if (!_pressed || _finger != e.fingerId) return;
+      // A finger may lift away from its last reported place: keep that last move.
+      if (_events.empty() || _events.back().x != s.x || _events.back().y != s.y) {
+        ScriptEvent m = s;
+        m.type = ScriptEvent::Type::Move;
+        _events.push_back(m);
+      }
+      _pressed = false;
+      _finger = -1;
+      s.type = ScriptEvent::Type::Release;
+      break;
+    default: return;
+  }
+  _events.push_back(s);
+}
+
+bool InputRecorder::WriteFile(const std::string& path, std::string& error) const {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      error = path + ": cannot open for writing";
+      return false;
+    }
+    f << Text();
+    f.flush();
+    if (!f) {
+      error = path + ": write failed";
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = path + ": cannot replace the file";
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}

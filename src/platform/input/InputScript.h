@@ -1,0 +1,71 @@
+// Timed pointer input as text, one event a line:
+//
+//   TIME press X Y     the primary pointer goes down at (X, Y)
+//   TIME move X Y      it moves to (X, Y)
+//   TIME release       it comes up where it is
+//
+// TIME is seconds of unscaled time since start-up, X and Y pixels from the bottom-left
+// corner. Blank lines and lines starting with '#' are ignored. Times never go
+// backwards. A script plays as mouse input through the InputSystem queue, and the
+// recorder writes what the primary pointer did (mouse or first finger) in the same
+// format, so a recorded session replays exactly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+struct ScriptEvent {
+  enum class Type { Press, Move, Release };
+  double time = 0.0;
+  Type type = Type::Move;
+  float x = 0.f, y = 0.f;  // unused by Release
+  bool operator==(const ScriptEvent&) const = default;
+};
+
+// Parses script text. On a malformed line returns false and sets `error` to
+// "FILE:LINE: expected ..., got '...'" (`fileName` names the source in the message).
+bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
+                      std::string& error);
+// Reads and parses a file; a missing file is an error naming it.
+bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);
+std::string FormatScriptLine(const ScriptEvent& e);
+std::string FormatInputScript(const std::vector<ScriptEvent>& events);
+
+// Feeds a script's events into the InputSystem as their time comes.
+class ScriptPlayer : public InputSource {
+ public:
+  explicit ScriptPlayer(std::vector<ScriptEvent> events);
+  void Poll(InputSystem& input) override;
+  bool finished() const { return _next >= _events.size(); }
+  // Time of the last event (0 for an empty script).
+  double endTime() const { return _events.empty() ? 0.0 : _events.back().time; }
+
+ private:
+  std::vector<ScriptEvent> _events;
+  size_t _next = 0;
+  float _lastX = 0.f, _lastY = 0.f;
+};
+
+// Writes down what the primary pointer does, as script events stamped with the
+// unscaled time of the frame that consumed them.
+class InputRecorder {
+ public:
+  explicit InputRecorder(InputSystem& input);
+  ~InputRecorder();
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+  const std::vector<ScriptEvent>& events() const { return _events; }
+  std::string Text() const { return FormatInputScript(_events); }
+  // False, with the reason, when the file cannot be written.
+  bool WriteFile(const std::string& path, std::string& error) const;
+
+ private:
+  void OnEvent(const InputEvent& e, float time);
+  InputSystem& _input;
+  int _observer = 0;
+  std::vector<ScriptEvent> _events;
+  bool _pressed = false;
+  int _finger = -1;  // the finger recorded as the primary pointer, -1 for the mouse
+};

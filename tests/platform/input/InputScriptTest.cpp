@@ -1,0 +1,124 @@
+// The script format, its errors, playback through the input queue and recording.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputScript.h"
+
+TEST(InputScript, ParseThenFormatGivesTheSameText) {
+  const std::string text =
+      "0.5 press 100 200\n"
+      "0.516667 move 110.5 190\n"
+      "1.25 move 0 0\n"
+      "2 release\n";
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript(text, "t.txt", events, error)) << error;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].type, ScriptEvent::Type::Press);
+  EXPECT_EQ(events[1].x, 110.5f);
+  EXPECT_EQ(events[3].type, ScriptEvent::Type::Release);
+  EXPECT_EQ(FormatInputScript(events), text);
+}
+
+TEST(InputScript, CommentsBlankLinesAndCrLfAreAccepted) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("# drag\r\n\r\n  0.1   press 1 2 \r\n0.1 release\n", "s", events, error)) << error;
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(InputScript, MalformedLinesNameFileLineAndExpectation) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"abc press 1 2\n", "s.txt:1: expected a time in seconds (a number >= 0), got 'abc'"},
+      {"-1 press 1 2\n", "s.txt:1: expected a time in seconds (a number >= 0), got '-1'"},
+      {"nan press 1 2\n", "s.txt:1: expected a time in seconds (a number >= 0), got 'nan'"},
+      {"0.1 press 1 2\n\n0.05 release\n", "s.txt:3: expected a time >= 0.1 (times never go backwards), got '0.05'"},
+      {"1\n", "s.txt:1: expected 'press X Y', 'move X Y' or 'release' after the time"},
+      {"1 tap 3 4\n", "s.txt:1: expected 'press', 'move' or 'release', got 'tap'"},
+      {"1 press 3\n", "s.txt:1: expected 'press X Y' with X and Y in pixels"},
+      {"1 move x 4\n", "s.txt:1: expected X in pixels (a number), got 'x'"},
+      {"1 move 3 4px\n", "s.txt:1: expected Y in pixels (a number), got '4px'"},
+      {"1 move 3 inf\n", "s.txt:1: expected Y in pixels (a number), got 'inf'"},
+      {"1 release 3 4\n", "s.txt:1: expected the end of the line after 'release', got '3'"},
+      {"1 press 3 4 5\n", "s.txt:1: expected the end of the line after 'press', got '5'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(c.text, "s.txt", events, error)) << c.text;
+    EXPECT_EQ(error, c.message) << c.text;
+    EXPECT_TRUE(events.empty());
+  }
+}
+
+TEST(InputScript, MissingFileIsAnError) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  EXPECT_FALSE(LoadInputScript("/nonexistent/dir/script.txt", events, error));
+  EXPECT_EQ(error, "/nonexistent/dir/script.txt: cannot open the script file");
+}
+
+TEST(InputScript, PlaybackDeliversEachEventInTheFrameItIsDueAndRecordingWritesItBack) {
+  // Times on frame boundaries of 1/60 s (the frame clock is a float sum, hence the slack).
+  const std::string text =
+      "0.5 press 100 200\n"
+      "0.516667 move 130 180\n"
+      "0.55 move 160 170\n"
+      "1 release\n";
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript(text, "s", events, error)) << error;
+
+  Engine engine(EngineSettings{0, 1.f / 60.f});
+  auto* input = engine.AddSystem<InputSystem>();
+  ScriptPlayer player(events);
+  input->AddSource(&player);
+  InputRecorder recorder(*input);
+
+  int downFrame = -1, upFrame = -1;
+  std::vector<float> moveX;
+  for (int f = 1; f <= 70; ++f) {
+    engine.Frame();
+    if (Input::GetMouseButtonDown(0)) downFrame = f;
+    if (Input::GetMouseButtonUp(0)) upFrame = f;
+    if (Input::GetMouseButton(0) && Input::GetAxis("Mouse X") != 0.f) moveX.push_back(Input::GetAxis("Mouse X"));
+  }
+  EXPECT_EQ(downFrame, 30);
+  EXPECT_EQ(upFrame, 60);
+  EXPECT_TRUE(player.finished());
+  // The press jumps from (0,0), then two drags of 30 px.
+  ASSERT_EQ(moveX.size(), 3u);
+  EXPECT_FLOAT_EQ(moveX[1], 30 * 0.015f);
+  EXPECT_FLOAT_EQ(moveX[2], 30 * 0.015f);
+  EXPECT_EQ(Input::mousePosition(), Vec3(160, 170, 0));
+  EXPECT_EQ(recorder.Text(), text);
+}
+
+TEST(InputScript, RecorderWritesTheFirstFingerAsThePointer) {
+  Engine engine(EngineSettings{0, 0.25f});
+  auto* input = engine.AddSystem<InputSystem>();
+  InputRecorder recorder(*input);
+  auto finger = [&](InputEvent::Type t, int id, float x, float y) {
+    InputEvent e;
+    e.type = t;
+    e.fingerId = id;
+    e.position = {x, y};
+    input->Push(e);
+  };
+  finger(InputEvent::Type::TouchDown, 3, 10, 10);
+  engine.Frame();
+  finger(InputEvent::Type::TouchDown, 4, 90, 90);  // second finger: not recorded
+  finger(InputEvent::Type::TouchMove, 4, 95, 95);
+  finger(InputEvent::Type::TouchMove, 3, 20, 15);
+  engine.Frame();
+  finger(InputEvent::Type::TouchUp, 3, 25, 15);  // lifted away from its last move
+  engine.Frame();
+  EXPECT_EQ(recorder.Text(),
+            "0.25 press 10 10\n"
+            "0.5 move 20 15\n"
+            "0.75 move 25 15\n"
+            "0.75 release\n");
+}
