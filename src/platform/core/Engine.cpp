@@ -379,11 +379,24 @@ struct CopyPair {
 GameObject* Engine::InstantiateTree(const GameObject* original, Transform* parent, bool worldPositionStays,
                                     const Vec3* position, const Quat* rotation) {
   if (!original) return nullptr;
+  return CopyTrees({original}, parent, worldPositionStays, position, rotation).front();
+}
+
+std::vector<GameObject*> Engine::InstantiateTrees(const std::vector<const GameObject*>& originals) {
+  std::vector<const GameObject*> present;
+  for (const GameObject* g : originals)
+    if (g) present.push_back(g);
+  if (present.empty()) return {};
+  return CopyTrees(present, nullptr, false, nullptr, nullptr);
+}
+
+std::vector<GameObject*> Engine::CopyTrees(const std::vector<const GameObject*>& originals, Transform* parent,
+                                           bool worldPositionStays, const Vec3* position, const Quat* rotation) {
   const bool prototype = parent && parent->gameObject()->isPrototype();
   RemapTable remap;
   std::vector<CopyPair> pairs;
 
-  // Pass 1: the object tree and empty components, so every reference target exists.
+  // Pass 1: the object trees and empty components, so every reference target exists.
   std::function<GameObject*(const GameObject*, Transform*)> copyTree = [&](const GameObject* src,
                                                                             Transform* under) -> GameObject* {
     GameObject* dst = NewObject(src->name, under, prototype);
@@ -415,37 +428,48 @@ GameObject* Engine::InstantiateTree(const GameObject* original, Transform* paren
     for (Transform* child : st->_children) copyTree(child->gameObject(), dt);
     return dst;
   };
-  GameObject* root = copyTree(original, nullptr);
+  std::vector<GameObject*> roots;
+  for (const GameObject* original : originals) roots.push_back(copyTree(original, nullptr));
 
-  // Pass 2: field values, with references into the source tree moved to the copy.
+  // Pass 2: field values, with references into the source trees moved to the copies.
   for (const CopyPair& p : pairs) {
     CopyFields([&](FieldVisitor& v) { p.src->Fields(v); }, [&](FieldVisitor& v) { p.dst->Fields(v); }, remap);
   }
 
-  // Place the root.
-  if (parent) {
-    Transform* rt = root->_transform;
-    if (worldPositionStays) {
-      const Vec3 wp = rt->position();
-      const Quat wr = rt->rotation();
-      rt->_parent = parent;
-      parent->_children.push_back(rt);
-      rt->MarkDirty();
-      rt->SetRotation(wr);
-      rt->SetPosition(wp);
-    } else {
-      rt->_parent = parent;
-      parent->_children.push_back(rt);
-      rt->MarkDirty();
+  // Place the roots.
+  for (GameObject* root : roots) {
+    if (parent) {
+      Transform* rt = root->_transform;
+      if (worldPositionStays) {
+        const Vec3 wp = rt->position();
+        const Quat wr = rt->rotation();
+        rt->_parent = parent;
+        parent->_children.push_back(rt);
+        rt->MarkDirty();
+        rt->SetRotation(wr);
+        rt->SetPosition(wp);
+      } else {
+        rt->_parent = parent;
+        parent->_children.push_back(rt);
+        rt->MarkDirty();
+      }
     }
+    if (rotation) root->_transform->SetRotation(*rotation);
+    if (position) root->_transform->SetPosition(*position);
   }
-  if (rotation) root->_transform->SetRotation(*rotation);
-  if (position) root->_transform->SetPosition(*position);
 
-  if (prototype) return root;
+  if (prototype) return roots;
   for (const CopyPair& p : pairs) RegisterComponent(p.dst);
-  if (root->activeInHierarchy()) ActivateTree(root);
-  return root;
+  // Only now, with every copy in place, do the moments run.
+  // An earlier root's Awake may destroy a later one, so go by handle.
+  std::vector<ObjectHandle> handles;
+  for (GameObject* root : roots) handles.push_back(root->handle());
+  for (ObjectHandle h : handles) {
+    auto* root = static_cast<GameObject*>(ObjectRegistry::Resolve(h));
+    if (root && root->activeInHierarchy()) ActivateTree(root);
+  }
+  for (size_t i = 0; i < roots.size(); ++i) roots[i] = static_cast<GameObject*>(ObjectRegistry::Resolve(handles[i]));
+  return roots;
 }
 
 // ---- scenes --------------------------------------------------------------------

@@ -143,6 +143,10 @@ class Engine {
   // Deep copy behind Instantiate(); position/rotation (world) are optional.
   GameObject* InstantiateTree(const GameObject* original, Transform* parent, bool worldPositionStays,
                               const Vec3* position, const Quat* rotation);
+  // Deep copies several trees at once as new roots of the scene (a scene file's
+  // objects): references between them point into the copies, and every copy exists
+  // and is active before the first one is awoken.
+  std::vector<GameObject*> InstantiateTrees(const std::vector<const GameObject*>& originals);
   void MarkSurvivor(GameObject* go);
 
  private:
@@ -163,6 +167,8 @@ class Engine {
   void RebuildLiveView();
   void RunStarts();
   void DoSceneLoad(const std::string& name);
+  std::vector<GameObject*> CopyTrees(const std::vector<const GameObject*>& originals, Transform* parent,
+                                     bool worldPositionStays, const Vec3* position, const Quat* rotation);
   void CompactBehaviours();
 
   EngineSettings _settings;
