@@ -8,6 +8,7 @@
 // and data names them ({"target": {"ref": "UI/Win"}, "operation": "Show"}).
 #pragma once
 
+#include <deque>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,18 +30,19 @@ void Add(const TypeDesc& type, const char* name, Invoker invoker, void* methodSt
 template <class T>
 void Register(const char* name, void (T::*method)()) {
   using M = void (T::*)();
-  static std::vector<M*> keep;  // one slot per registration, alive for the run
-  keep.push_back(new M(method));
-  Add(TypeOf<T>(), name, [](Component* c, const OpArg&, void* m) { (static_cast<T*>(c)->**static_cast<M*>(m))(); },
-      keep.back());
+  // One slot per registration, alive for the run; a deque never moves its elements.
+  static std::deque<M> keep;
+  keep.push_back(method);
+  Add(TypeOf<T>(), name, [](Component* c, const OpArg&, void* m) { (static_cast<T*>(c)->*(*static_cast<M*>(m)))(); },
+      &keep.back());
 }
 
 template <class T, class A>
 void Register(const char* name, void (T::*method)(A)) {
   using M = void (T::*)(A);
   using Arg = std::decay_t<A>;
-  static std::vector<M*> keep;
-  keep.push_back(new M(method));
+  static std::deque<M> keep;
+  keep.push_back(method);
   Add(TypeOf<T>(), name,
       [](Component* c, const OpArg& arg, void* m) {
         Arg value{};
@@ -51,9 +53,9 @@ void Register(const char* name, void (T::*method)(A)) {
         } else if constexpr (std::is_same_v<Arg, float>) {
           if (auto* i = std::get_if<int>(&arg)) value = float(*i);
         }
-        (static_cast<T*>(c)->**static_cast<M*>(m))(value);
+        (static_cast<T*>(c)->*(*static_cast<M*>(m)))(value);
       },
-      keep.back());
+      &keep.back());
 }
 
 // Calls the named operation on `target` (the first registration whose type the target

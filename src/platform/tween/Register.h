@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the tween module's component types and operations.
+void RegisterTweenTypes();
