@@ -1,0 +1,239 @@
+#include "characters/BodyPart.h"
+
+#include "characters/CharacterPlatform.h"
+#include "characters/MaterialManager.h"
+#include "characters/VoxelColorCharacter.h"
+#include "platform/core/Random.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
+
+void BodyPart::Fields(FieldVisitor& v) {
+  ShootablePart::Fields(v);
+  Visit(v, "bodyPartType", bodyPartType);
+  Visit(v, "impostorPart", impostorPart);
+  Visit(v, "indestructible", indestructible);
+  Visit(v, "destroyedPrefab", destroyedPrefab);
+  Visit(v, "dependentParts", dependentParts);
+  Visit(v, "minCharacterYPos", minCharacterYPos);
+  Visit(v, "lostPartAnimatorPropertyName", lostPartAnimatorPropertyName);
+  Visit(v, "animationPropertyDelay", animationPropertyDelay);
+  Visit(v, "dependentPartsDelay", dependentPartsDelay);
+}
+
+void BodyPart::After(float seconds, Clock clock, std::function<void()> fn) {
+  Tween::Delay(this, seconds, clock, std::move(fn));
+}
+
+Material* BodyPart::voxelMaterial() const { return _voxelMaterial.get(); }
+
+void BodyPart::Awake() {
+  if (GameObject* prefab = destroyedPrefab.get()) destroyedState = Instantiate(prefab, transform(), false);
+}
+
+void BodyPart::Start() {
+  _character = gameObject()->GetComponentInParent<VoxelColorCharacter>(true);
+  if (GameObject* d = destroyedState.get()) d->SetActive(false);
+}
+
+VoxelColorCharacter* BodyPart::Character() const { return _character.get(); }
+
+bool BodyPart::IsShootable() const { return !_isDestroyed && !indestructible && !impostorPart.WasSet(); }
+bool BodyPart::IsShootableOrIndestructible() const { return !_isDestroyed && !impostorPart.WasSet(); }
+bool BodyPart::IsCandidateForColor() const {
+  return !willBeDestroyedSoon && !_isDestroyed && !impostorPart.WasSet() && !indestructible;
+}
+
+void BodyPart::SetTargeted(bool targeted) {
+  if (VoxelColorCharacter* c = _character.get()) c->SetTargeted(targeted);
+}
+
+void BodyPart::AssignMaterial(const Color& c, Material* mat) {
+  color = c;
+  _voxelMaterial = indestructible ? MaterialManager::Instance()->IndestructibleMaterial() : mat;
+}
+
+void BodyPart::DisableCollider() { CharacterPlatform::DisableColliders(gameObject()); }
+
+// ---- hit --------------------------------------------------------------------------
+
+void BodyPart::Hit(bool secondaryHit) {
+  if (impostorPart.WasSet()) {
+    // An impostor passes the hit on and vanishes, without ever counting as destroyed.
+    if (BodyPart* real = impostorPart.get()) real->Hit(secondaryHit);
+    CharacterPlatform::RemoveColliders(gameObject());
+    Destroy(gameObject());
+    return;
+  }
+  if (_isDestroyed) return;
+
+  if (VoxelColorCharacter* owner = _character.get()) {
+    owner->HitPart(this, !secondaryHit);
+  } else {
+    // A part without an owner still breaks.
+    DestroyPart(!secondaryHit);
+  }
+
+  // Parts hanging on this one follow: fewer than four one after the other, 0.12 s
+  // apart; four or more in two waves, so a big fall does not drag on.
+  const size_t count = dependentParts.size();
+  const float base = count < 4 ? 0.25f : 0.1f;
+  float offset = 0.f;
+  for (const Ref<BodyPart>& ref : dependentParts) {
+    BodyPart* dep = ref.get();
+    if (dep) {
+      dep->DisableCollider();
+      if (!dep->IsDestroyed() && !dep->impostorPart.WasSet()) {
+        dep->willBeDestroyedSoon = true;
+        Ref<BodyPart> keep = dep;
+        After(base + offset + dependentPartsDelay, Clock::Unscaled, [keep] {
+          if (BodyPart* p = keep.get()) p->Hit(true);
+        });
+      }
+    }
+    offset = count < 4 ? offset + 0.12f : 0.06f;
+  }
+}
+
+// ---- destruction ------------------------------------------------------------------
+
+void BodyPart::DestroyPart(bool explode) {
+  if (_isDestroyed) return;
+  if (impostorPart.WasSet()) {
+    CharacterPlatform::RemoveColliders(gameObject());
+    Destroy(gameObject());
+    return;
+  }
+
+  GameObject* pile = destroyedState.get();
+  if (pile) {
+    pile->SetActive(true);
+    // The pile leaves the figure and keeps its world pose, so it outlives the enemy.
+    pile->transform()->SetParent(nullptr, true);
+  }
+
+  if (!lostPartAnimatorPropertyName.empty()) {
+    const std::string name = lostPartAnimatorPropertyName;
+    Ref<VoxelColorCharacter> owner = _character;
+    After(animationPropertyDelay, Clock::Unscaled, [owner, name] {
+      if (VoxelColorCharacter* c = owner.get()) c->SetAnimatorBoolean(name, true);
+    });
+  }
+
+  _voxelsToActivate.clear();
+  _pile = pile ? CharacterPlatform::FindPile(pile) : nullptr;
+  if (Component* p = _pile.get()) {
+    // Only the voxels that survived the owner's thinning are left alive.
+    const int count = CharacterPlatform::PileVoxelCount(p);
+    for (int i = 0; i < count; ++i)
+      if (CharacterPlatform::PileVoxelAlive(p, i)) _voxelsToActivate.push_back(i);
+  }
+  _isExploding = explode;
+
+  CharacterPlatform::RemoveColliders(gameObject());
+  BurstStep();
+  _isDestroyed = true;
+
+  if (pile) {
+    // The voxels settle for a few seconds of game time before they are frozen; the
+    // jitter spreads the merges of one burst over several frames. The call is tied to
+    // the pile, not to the part: the part goes with its enemy 6 s after death, and
+    // the pile must still be merged.
+    const float settle = 3.f + Random::Range(0.2f, 0.5f);
+    Ref<GameObject> pileRef = pile;
+    Ref<Component> pileComp = _pile;
+    const std::string frozenName = gameObject()->name + "_freezed";
+    Tween::Delay(pile, settle, Clock::Scaled, [pileRef, pileComp, frozenName] {
+      FreezeAndMerge(pileRef.get(), pileComp.get(), frozenName);
+    });
+  }
+
+  if (VoxelColorCharacter* owner = _character.get()) owner->AdjustHeight();
+}
+
+void BodyPart::BurstStep() {
+  Component* pile = _pile.get();
+  if (_voxelsToActivate.empty() || !pile) return;
+  const size_t n = std::min<size_t>(kBurstBatch, _voxelsToActivate.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int voxel = _voxelsToActivate[i];
+    if (_isExploding) {
+      const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
+      CharacterPlatform::PileReleaseVoxel(pile, voxel, push);
+    } else {
+      // A quiet fall: half the voxels go, the rest drop where they are.
+      if (i % 2 == 1) {
+        CharacterPlatform::PileKillVoxel(pile, voxel);
+        continue;
+      }
+      CharacterPlatform::PileReleaseVoxel(pile, voxel, Vec3(0.f));
+    }
+    if (Material* m = _voxelMaterial.get()) CharacterPlatform::PileSetVoxelMaterial(pile, voxel, m);
+  }
+  _voxelsToActivate.erase(_voxelsToActivate.begin(), _voxelsToActivate.begin() + long(n));
+  // A single voxel left over stays hidden: not worth another step.
+  if (_voxelsToActivate.size() >= 2) After(kBurstInterval, Clock::Unscaled, [this] { BurstStep(); });
+}
+
+// The fallen voxels stop moving, and every third one that lies near the ground is
+// kept and drawn as one mesh with one material; the rest go. 16 s later it all goes.
+void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName) {
+  if (!destroyedState) return;
+  Material* material = nullptr;
+  if (pile) {
+    CharacterPlatform::PileFreeze(pile);
+    material = CharacterPlatform::PileMaterial(pile);
+  }
+
+  // The pile's root counts as the first entry: when the root itself stands higher
+  // than 1.0 the whole pile goes.
+  const bool rootLow = destroyedState->transform()->position().y <= 1.f;
+  std::vector<Mesh::CombineInstance> parts;
+  Mesh* cube = CharacterPlatform::UnitCube();
+  if (pile) {
+    const std::vector<Mat4> matrices = CharacterPlatform::PileVoxelMatrices(pile);
+    for (size_t k = 0; k < matrices.size(); ++k) {
+      if (!CharacterPlatform::PileVoxelAlive(pile, int(k))) continue;
+      const size_t index = k + 1;
+      const bool keep = rootLow && index % 3 == 0 && matrices[k][3].y <= 1.f;
+      if (keep) parts.push_back({cube, -1, matrices[k]});
+    }
+    CharacterPlatform::PileRemove(pile);
+  }
+
+  GameObject* frozen = GameObject::Create(frozenName);
+  auto* r = frozen->AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Combine(parts, true);
+  if (material) r->SetMaterial(0, material);
+
+  Ref<GameObject> frozenRef = frozen;
+  Ref<GameObject> pileRef = destroyedState;
+  Tween::Delay(frozen, 16.f, Clock::Unscaled, [frozenRef, pileRef] {
+    if (GameObject* f = frozenRef.get()) {
+      Destroy(f);
+      if (GameObject* d = pileRef.get()) Destroy(d);
+    }
+  });
+}
+
+// ---- props --------------------------------------------------------------------------
+
+void BodyPart::OnTriggerEnter(Collider* other) {
+  VoxelColorCharacter* owner = _character.get();
+  if (!owner || !other || owner->HasInteractionObject()) return;
+  GameObject* g = CharacterPlatform::ColliderObject(other);
+  if (!g) return;
+  if (CharacterPlatform::IsDestructible(g)) {
+    owner->SetInteractionObject(g);
+    owner->SetAnimationTrigger(CharacterPlatform::DestructibleEnemyTrigger(g));
+    // Without both lower legs the enemy cannot play its kick: act at once.
+    if (!owner->IsWalking()) owner->AnimationTriggerContextAction();
+  }
+  if (CharacterPlatform::IsThrowable(g) && !CharacterPlatform::ThrowableIsPickedUp(g)) {
+    if (!CharacterPlatform::AnyThrowableTaken() && owner->CanPickUp()) {
+      owner->SetInteractionObject(g);
+      owner->SetAnimationTrigger("Throw");
+    }
+  }
+}

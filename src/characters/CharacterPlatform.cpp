@@ -1,0 +1,93 @@
+#include "characters/CharacterPlatform.h"
+
+#include "platform/core/Operations.h"
+#include "platform/nav/CrowdAgent.h"
+#include "platform/nav/CrowdArea.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
+
+namespace {
+Component* ComponentNamed(GameObject* g, const char* typeName) {
+  if (!g) return nullptr;
+  for (const auto& c : g->components())
+    if (std::string(c->TypeName()) == typeName) return c.get();
+  return nullptr;
+}
+}  // namespace
+
+namespace CharacterPlatform {
+
+Transform* FindPlayer() {
+  for (GameObject* g : AllGameObjects())
+    if (g->activeInHierarchy() && ComponentNamed(g, "Player")) return g->transform();
+  return nullptr;
+}
+
+void PlayFeedback(Component* feedback) {
+  if (feedback) Operations::Invoke(feedback, "PlayFeedbacks");
+}
+
+void JoinCrowd(GameObject* enemy) {
+  CrowdAgent* agent = enemy->GetComponent<CrowdAgent>();
+  if (!agent) return;
+  if (CrowdArea* area = FindObjectOfType<CrowdArea>()) agent->Join(area);
+}
+
+void DisableColliders(GameObject* g) {
+  if (!g) return;
+  for (Collider* c : g->GetComponents<Collider>()) c->SetEnabled(false);
+}
+
+void RemoveColliders(GameObject* g) {
+  if (!g) return;
+  for (Collider* c : g->GetComponents<Collider>()) {
+    c->SetEnabled(false);
+    Destroy(c);
+  }
+}
+
+GameObject* ColliderObject(Collider* c) { return c ? c->gameObject() : nullptr; }
+
+bool IsDestructible(GameObject* g) { return ComponentNamed(g, "Destructible") != nullptr; }
+bool DestructibleDestroyed(GameObject*) { return false; }
+void DestructibleDestruct(GameObject* g) {
+  if (Component* d = ComponentNamed(g, "Destructible")) Operations::Invoke(d, "Destruct");
+}
+std::string DestructibleEnemyTrigger(GameObject*) { return {}; }
+bool IsThrowable(GameObject* g) { return ComponentNamed(g, "Throwable") != nullptr; }
+bool ThrowableDestroyed(GameObject*) { return false; }
+bool ThrowableIsPickedUp(GameObject*) { return false; }
+bool ThrowableIsThrown(GameObject*) { return false; }
+void ThrowablePickUp(GameObject* g, Transform* hand) {
+  if (Component* t = ComponentNamed(g, "Throwable")) Operations::Invoke(t, "PickUp", hand ? hand->gameObject() : nullptr);
+}
+void ThrowableThrow(GameObject* g) {
+  if (Component* t = ComponentNamed(g, "Throwable")) Operations::Invoke(t, "Throw");
+}
+void ThrowableDrop(GameObject* g) {
+  if (Component* t = ComponentNamed(g, "Throwable")) Operations::Invoke(t, "Drop");
+}
+bool AnyThrowableTaken() { return false; }
+
+}  // namespace CharacterPlatform
+
+// ---- loose-voxel piles (waiting for the figure builder's pile component) ----------
+namespace CharacterPlatform {
+Component* FindPile(GameObject*) { return nullptr; }
+int PileVoxelCount(Component*) { return 0; }
+bool PileVoxelAlive(Component*, int) { return false; }
+void PileScaleVoxel(Component*, int, float) {}
+std::vector<Component*> FindPiles(GameObject*) { return {}; }
+void PileReleaseVoxel(Component*, int, const Vec3&) {}
+void PileKillVoxel(Component*, int) {}
+void PileSetVoxelMaterial(Component*, int, Material*) {}
+void PileFreeze(Component*) {}
+std::vector<Mat4> PileVoxelMatrices(Component*) { return {}; }
+void PileRemove(Component*) {}
+Material* PileMaterial(Component*) { return nullptr; }
+Mesh* UnitCube() {
+  static Ref<Mesh> cube;
+  if (!cube) cube = Mesh::CreateCube();
+  return cube.get();
+}
+}  // namespace CharacterPlatform

@@ -1,0 +1,69 @@
+#include "characters/MaterialManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+
+MaterialManager* MaterialManager::Instance() {
+  if (MaterialManager* m = FindObjectOfType<MaterialManager>(true)) return m;
+  GameObject* go = GameObject::Create("MaterialManager");
+  DontDestroyOnLoad(go);
+  return go->AddComponent<MaterialManager>();
+}
+
+std::string MaterialManager::ColorKey(const Color& c) {
+  auto byte = [](float v) {
+    // nearbyint rounds halves to even in the default rounding mode.
+    const double r = std::nearbyint(double(v) * 255.0);
+    return int(r < 0.0 ? 0.0 : r > 255.0 ? 255.0 : r);
+  };
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+
+Material* MaterialManager::BaseLit() {
+  if (!_fallbackLit) _fallbackLit = Material::Create("Lit", Color::White());
+  return _fallbackLit.get();
+}
+
+Material* MaterialManager::BaseUnlit() {
+  if (!_fallbackUnlit) _fallbackUnlit = Material::Create("Unlit", Color::White());
+  return _fallbackUnlit.get();
+}
+
+Material* MaterialManager::IndestructibleMaterial() {
+  if (!_fallbackIndestructible) _fallbackIndestructible = Material::Create("Lit", Color(0.35f, 0.35f, 0.38f, 1.f));
+  return _fallbackIndestructible.get();
+}
+
+Material* MaterialManager::GetVoxelMaterialFromColor(const Color& color) {
+  const std::string key = ColorKey(color);
+  auto it = _voxelMaterials.find(key);
+  if (it != _voxelMaterials.end() && it->second) return it->second.get();
+  Material* m = BaseLit()->Copy();
+  m->color = color;
+  m->name = "Voxel " + key;
+  _voxelMaterials[key] = m;
+  return m;
+}
+
+Material* MaterialManager::GetUnlitVoxelMaterialFromColor(const Color& color) {
+  const std::string key = ColorKey(color);
+  auto it = _voxelMaterialsUnlit.find(key);
+  if (it != _voxelMaterialsUnlit.end() && it->second) return it->second.get();
+  Material* m = BaseUnlit()->Copy();
+  auto lighten = [](float v) { return v + (1.f - v) * 0.1f; };
+  m->color = Color(lighten(color.r), lighten(color.g), lighten(color.b), lighten(color.a));
+  m->name = "Voxel unlit " + key;
+  _voxelMaterialsUnlit[key] = m;
+  return m;
+}
+
+Material* MaterialManager::MakePreviewMaterial(const Color& color) {
+  Material* m = BaseLit()->Copy();
+  m->color = color;
+  return m;
+}

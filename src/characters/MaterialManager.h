@@ -1,0 +1,45 @@
+// The voxel materials, one lit and one unlit per distinct colour (by 8-bit RGB),
+// shared by every enemy, loose voxel and weak spot, so that objects of one colour
+// batch together. Lives from its first use to the end of the run, across scene loads;
+// its caches only grow.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class Material;
+
+class MaterialManager : public Component {
+  CS_OBJECT(MaterialManager)
+
+ public:
+  // The one in the scene, or a new object named "MaterialManager" kept across loads.
+  static MaterialManager* Instance();
+
+  // The cache key of a colour: RGB as six upper-case hex digits, each channel times
+  // 255 rounded to nearest (halves to even) and clamped; alpha is not part of it.
+  static std::string ColorKey(const Color& c);
+
+  Material* GetVoxelMaterialFromColor(const Color& color);
+  // Slightly lightened (10% of the way to white) so loose voxels read brighter
+  // than the figure they came from.
+  Material* GetUnlitVoxelMaterialFromColor(const Color& color);
+  Material* IndestructibleMaterial();
+  // A fresh lit material of that colour, outside the caches (the authoring preview).
+  Material* MakePreviewMaterial(const Color& color);
+
+  size_t litCount() const { return _voxelMaterials.size(); }
+  size_t unlitCount() const { return _voxelMaterialsUnlit.size(); }
+
+ private:
+  Material* BaseLit();
+  Material* BaseUnlit();
+
+  std::unordered_map<std::string, Ref<Material>> _voxelMaterials;
+  std::unordered_map<std::string, Ref<Material>> _voxelMaterialsUnlit;
+  // Stand-ins made once when the registry names no base material.
+  Ref<Material> _fallbackLit, _fallbackUnlit, _fallbackIndestructible;
+};

@@ -1,0 +1,31 @@
+#include "characters/Register.h"
+
+#include "characters/BodyPart.h"
+#include "characters/MaterialManager.h"
+#include "characters/VoxelCharacterColorConfig.h"
+#include "characters/VoxelColor.h"
+#include "characters/VoxelColorCharacter.h"
+#include "characters/WeakSpot.h"
+#include "platform/core/Operations.h"
+#include "platform/core/TypeRegistry.h"
+
+void RegisterCharacterTypes() {
+  TypeRegistry::RegisterAsset<VoxelColor>();
+  TypeRegistry::RegisterAsset<VoxelCharacterColorConfig>();
+  TypeRegistry::RegisterComponent<VoxelColorCharacter>();
+  TypeRegistry::RegisterComponent<BodyPart>();
+  TypeRegistry::RegisterComponent<WeakSpot>();
+  TypeRegistry::RegisterComponent<MaterialManager>();
+
+  // Bound in data: animation events and authored calls.
+  Operations::Register<VoxelColorCharacter>("AnimationTriggerContextAction",
+                                            &VoxelColorCharacter::AnimationTriggerContextAction);
+  Operations::Register<VoxelColorCharacter>("WalkPause", &VoxelColorCharacter::WalkPause);
+  Operations::Register<VoxelColorCharacter>("SetWalkSpeed", &VoxelColorCharacter::SetWalkSpeed);
+  Operations::Register<VoxelColorCharacter>("ResetWalkSpeed", &VoxelColorCharacter::ResetWalkSpeed);
+  Operations::Register<VoxelColorCharacter>("SetAnimationTrigger", &VoxelColorCharacter::SetAnimationTrigger);
+  Operations::Register<VoxelColorCharacter>("UpdatePlayerPosition", &VoxelColorCharacter::UpdatePlayerPosition);
+  Operations::Register<VoxelColorCharacter>("PreviewMaterials", &VoxelColorCharacter::PreviewMaterials);
+  Operations::Register<WeakSpot>("Hit", &WeakSpot::Hit);
+  Operations::Register<BodyPart>("Hit", &BodyPart::Hit);
+}

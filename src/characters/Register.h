@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the character component and asset types, and their operations.
+void RegisterCharacterTypes();

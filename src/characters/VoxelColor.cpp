@@ -1,0 +1,3 @@
+#include "characters/VoxelColor.h"
+
+void VoxelColor::Fields(FieldVisitor& v) { Visit(v, "color", color); }

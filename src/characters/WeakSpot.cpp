@@ -1,0 +1,57 @@
+#include "characters/WeakSpot.h"
+
+#include "characters/CharacterPlatform.h"
+#include "characters/MaterialManager.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
+
+void WeakSpot::Fields(FieldVisitor& v) {
+  ShootablePart::Fields(v);
+  Visit(v, "bodyPart", bodyPart);
+  Visit(v, "destroyedState", destroyedState);
+  Visit(v, "normalState", normalState);
+}
+
+void WeakSpot::Start() {
+  if (GameObject* n = normalState.get()) n->SetActive(true);
+  if (GameObject* d = destroyedState.get()) d->SetActive(false);
+  _destroyed = false;
+  // The body part is painted in its enemy's set-up; a second later its colour is
+  // surely there to copy.
+  Tween::Delay(this, 1.f, Clock::Unscaled, [this] {
+    BodyPart* part = bodyPart.get();
+    if (!part) return;
+    Material* m = MaterialManager::Instance()->GetUnlitVoxelMaterialFromColor(part->color);
+    for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+      for (size_t i = 0; i < std::max<size_t>(1, r->materials.size()); ++i) r->SetMaterial(int(i), m);
+    color = part->color;
+  });
+}
+
+void WeakSpot::Hit() {
+  if (_destroyed) return;
+  _destroyed = true;
+  if (GameObject* d = destroyedState.get()) d->SetActive(true);
+  if (GameObject* n = normalState.get()) n->SetActive(false);
+  CharacterPlatform::DisableColliders(gameObject());
+
+  Ref<BodyPart> part = bodyPart;
+  Tween::Delay(this, 0.2f, Clock::Unscaled, [part] {
+    if (BodyPart* p = part.get()) p->Hit(false);
+  });
+
+  GameObject* d = destroyedState.get();
+  if (!d) return;
+  // Collect first: detaching changes the child list.
+  std::vector<Transform*> pieces = d->transform()->children();
+  for (Transform* t : pieces) {
+    t->gameObject()->SetActive(true);
+    t->SetParent(nullptr, true);
+    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>()) {
+      const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
+      rb->AddForce(push, ForceMode::Impulse);
+    }
+  }
+}
