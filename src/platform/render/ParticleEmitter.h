@@ -1,0 +1,52 @@
+// Camera-facing particles for bursts, smoke and sparkles. Emit(n) releases a burst;
+// `rateOverTime` emits continuously while `emitting`. Particles start inside a sphere
+// of `shapeRadius` around the object, fly off at `startSpeed` (outwards, plus
+// `startVelocity`), fall with `gravity`, and blend from the start to the end size and
+// colour over `lifetime` seconds of scaled time. Random numbers come from Random::.
+#pragma once
+
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+class ParticleEmitter : public Renderer {
+  CS_OBJECT(ParticleEmitter)
+
+ public:
+  bool emitting = true;
+  float rateOverTime = 0.f;  // particles a second
+  int burstOnEnable = 0;     // particles released when enabled
+  int maxParticles = 1000;
+  float lifetime = 1.f;
+  float lifetimeRandomness = 0.2f;  // fraction by which each lifetime varies
+  float startSpeed = 2.f;
+  Vec3 startVelocity{0.f};
+  float shapeRadius = 0.1f;
+  float gravity = 0.f;  // units/s^2 downward
+  float drag = 0.f;     // fraction of velocity lost a second
+  float startSize = 0.2f;
+  float endSize = 0.05f;
+  Color startColor = Color::White();
+  Color endColor{1.f, 1.f, 1.f, 0.f};
+
+  void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void Update() override;
+  void Emit(int count);
+  void Clear() { _particles.clear(); }
+
+  struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+    float age;
+    float lifetime;
+  };
+  const std::vector<Particle>& particles() const { return _particles; }
+  int particleCount() const { return int(_particles.size()); }
+  float SizeAt(const Particle& p) const;
+  Color ColorAt(const Particle& p) const;
+
+ private:
+  float _emitDebt = 0.f;
+  std::vector<Particle> _particles;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the render components and assets by name.
+void RegisterRenderTypes();

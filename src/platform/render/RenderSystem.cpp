@@ -1,0 +1,1082 @@
+// The renderer's frame: a shadow pass from the light, then for every camera in depth
+// order the sky, opaque meshes and instanced batches, outlines, and blended things
+// back to front; screen-space text last, over everything.
+//
+// [SECTION] GPU resources: programs, mesh and texture caches
+// [SECTION] Frame: cameras, passes, draw helpers
+// [SECTION] Read-back and screenshots
+#include "platform/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/GLContext.h"
+#include "platform/render/Image.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlineEffect.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/ShapePolygon.h"
+#include "platform/render/ShapeQuad.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace {
+// The one vertex layout of every mesh and every piece of generated geometry.
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec4 color;
+  Vec2 uv;
+};
+static_assert(sizeof(Vertex) == 48);
+
+struct InstanceData {
+  Mat4 model;
+  Vec4 color;
+};
+
+constexpr int kShadowMapSize = 2048;
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+  GLint Loc(const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    const GLint l = glGetUniformLocation(id, name);
+    locations.emplace(name, l);
+    return l;
+  }
+};
+
+struct GpuMesh {
+  uint32_t generation = 0;
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  int indexCount = 0;
+};
+
+struct GpuTexture {
+  uint32_t generation = 0;
+  uint64_t version = 0;
+  GLuint id = 0;
+};
+
+struct InstancedBatch {
+  const Mesh* mesh;
+  const Material* material;
+  std::vector<InstanceData> instances;
+};
+
+GLuint Compile(GLenum type, const char* src, std::string& log) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log += buf;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Link(Program& p, const char* vs, const char* fs, std::string& log) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+  if (!v || !f) return false;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetProgramInfoLog(p.id, sizeof buf, nullptr, buf);
+    log += buf;
+    return false;
+  }
+  return true;
+}
+
+void SetupVertexLayout() {
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+}
+
+void SetupInstanceLayout(GLuint instanceVbo) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(GLuint(4 + i));
+    glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(sizeof(Vec4) * size_t(i)));
+    glVertexAttribDivisor(GLuint(4 + i), 1);
+  }
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(offsetof(InstanceData, color)));
+  glVertexAttribDivisor(8, 1);
+}
+
+std::vector<Vertex> ToVertices(const Mesh& m) {
+  std::vector<Vertex> out(m.vertices.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i].position = m.vertices[i];
+    out[i].normal = i < m.normals.size() ? m.normals[i] : Vector3::up;
+    out[i].color = i < m.colors.size() ? m.colors[i].ToVec4() : Vec4(1.f);
+    out[i].uv = i < m.uv.size() ? m.uv[i] : Vec2(0.f);
+  }
+  return out;
+}
+
+// A blended item to draw after the opaque ones, furthest first.
+struct BlendedItem {
+  int order;
+  float distance;
+  std::function<void()> draw;
+};
+}  // namespace
+
+// ============================================================================
+// [SECTION] GPU resources
+// ============================================================================
+
+struct RenderSystem::Impl {
+  GLContext context;
+  bool ready = false;
+  bool ownTarget = false;  // an offscreen frame buffer of ours
+  int width = 0, height = 0;
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  Program surface, sky;
+  GLuint emptyVao = 0;
+  GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
+  GLuint instVbo = 0;
+  GLuint whiteTex = 0, fontTex = 0;
+  std::unordered_map<uint32_t, GpuMesh> meshes;
+  std::unordered_map<uint32_t, GpuTexture> textures;
+  std::vector<InstancedBatch> batches;
+  Ref<Material> defaultMaterial;
+  RenderStats* stats = nullptr;
+
+  // Per-camera state while drawing.
+  Mat4 viewProj{1.f};
+  Vec3 cameraPos{0.f};
+  Quat cameraRot{kIdentityQuat};
+  Mat4 lightViewProj{1.f};
+  bool shadowsOn = false;
+  bool shadowPass = false;
+
+  bool Init(int w, int h, bool offscreen, std::string& error);
+  void Release();
+  void MakeTarget(int w, int h);
+  GpuMesh* Upload(const Mesh* m);
+  GLuint TextureFor(const Texture* t);
+  void BindMaterial(const Material* m, bool instanced, const Color* tintOverride = nullptr);
+  void DrawMeshRange(const GpuMesh& g, const SubMesh& sm, const Mat4& model);
+  void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices, const Mat4& model);
+  void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count);
+  void DrawSky(const Camera& cam);
+  void ShadowPass(const Light& light, const Camera* cam);
+  void DrawOpaque(const Camera& cam, bool depthOnly);
+  void DrawOutlines(const Camera& cam);
+  void DrawBlended(const Camera& cam);
+  void DrawScreenText();
+  void DrawTextQuads(const TextLabel& label, const Mat4& model);
+  void DrawMeshRenderer(const MeshRenderer& r, bool depthOnly, float inflate = 0.f, const Color* tint = nullptr);
+  void DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate = 0.f, const Color* tint = nullptr);
+};
+
+bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) {
+  std::string log;
+  if (!Link(surface, Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log) ||
+      !Link(sky, Shaders::kSkyVertex, Shaders::kSkyFragment, log)) {
+    error = "shader build failed: " + log;
+    return false;
+  }
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &dynVao);
+  glGenBuffers(1, &dynVbo);
+  glGenBuffers(1, &dynIbo);
+  glGenBuffers(1, &instVbo);
+  glBindVertexArray(dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+  SetupVertexLayout();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo);
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTex);
+  glBindTexture(GL_TEXTURE_2D, whiteTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  const Font::Atlas& atlas = Font::GetAtlas();
+  glGenTextures(1, &fontTex);
+  glBindTexture(GL_TEXTURE_2D, fontTex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.alpha.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  ownTarget = offscreen;
+  if (offscreen) {
+    MakeTarget(w, h);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      error = "the offscreen frame buffer is incomplete";
+      return false;
+    }
+  } else {
+    width = w;
+    height = h;
+  }
+  ready = true;
+  return true;
+}
+
+void RenderSystem::Impl::MakeTarget(int w, int h) {
+  width = std::max(1, w);
+  height = std::max(1, h);
+  if (!ownTarget) return;
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colorRb);
+    glGenRenderbuffers(1, &depthRb);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+}
+
+void RenderSystem::Impl::Release() {
+  if (!ready) return;
+  for (auto& [k, g] : meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+  meshes.clear();
+  textures.clear();
+  glDeleteProgram(surface.id);
+  glDeleteProgram(sky.id);
+  glDeleteVertexArrays(1, &emptyVao);
+  glDeleteVertexArrays(1, &dynVao);
+  GLuint bufs[] = {dynVbo, dynIbo, instVbo};
+  glDeleteBuffers(3, bufs);
+  GLuint texs[] = {whiteTex, fontTex, shadowTex};
+  glDeleteTextures(3, texs);
+  glDeleteFramebuffers(1, &shadowFbo);
+  if (fbo) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colorRb);
+    glDeleteRenderbuffers(1, &depthRb);
+  }
+  fbo = 0;
+  ready = false;
+}
+
+GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
+  if (!m || m->vertices.empty() || m->indices.empty()) return nullptr;
+  GpuMesh& g = meshes[m->handle().index];
+  if (g.vao && g.generation == m->handle().generation && g.version == m->version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.generation = m->handle().generation;
+  g.version = m->version();
+  // Indices outside the vertex list would read past the buffer on some drivers: clamp
+  // them to vertex 0 and say so once.
+  std::vector<uint32_t> idx(m->indices.size());
+  bool bad = false;
+  for (size_t i = 0; i < idx.size(); ++i) {
+    const int v = m->indices[i];
+    bad |= v < 0 || size_t(v) >= m->vertices.size();
+    idx[i] = v < 0 || size_t(v) >= m->vertices.size() ? 0u : uint32_t(v);
+  }
+  if (bad) Log::Error("Mesh '" + m->name + "': " + m->Validate());
+  const std::vector<Vertex> verts = ToVertices(*m);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+  SetupVertexLayout();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  SetupInstanceLayout(instVbo);
+  glBindVertexArray(0);
+  g.indexCount = int(idx.size());
+  return &g;
+}
+
+GLuint RenderSystem::Impl::TextureFor(const Texture* t) {
+  if (!t) return whiteTex;
+  GpuTexture& g = textures[t->handle().index];
+  if (g.id && g.generation == t->handle().generation && g.version == t->version()) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  g.generation = t->handle().generation;
+  g.version = t->version();
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  const GLint filter = t->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return g.id;
+}
+
+// ============================================================================
+// [SECTION] Frame
+// ============================================================================
+
+void RenderSystem::Impl::BindMaterial(const Material* m, bool instanced, const Color* tintOverride) {
+  if (!m) m = defaultMaterial.get();
+  Program& p = surface;
+  glUniform1i(p.Loc("uInstanced"), instanced ? 1 : 0);
+  const Color c = tintOverride ? *tintOverride : m->color;
+  glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
+  const bool lit = m->IsLit() && !tintOverride;
+  glUniform1i(p.Loc("uLit"), lit ? 1 : 0);
+  const bool text = m->shader == "Text";
+  const Texture* tex = m->texture.get();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, text ? fontTex : TextureFor(tex));
+  glUniform1i(p.Loc("uTexMode"), text ? 2 : (tex && !tintOverride) ? 1 : 0);
+  const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit");
+  glUniform1i(p.Loc("uFog"), fog ? 1 : 0);
+  glUniform1i(p.Loc("uShadows"), lit && shadowsOn ? 1 : 0);
+  glUniform1f(p.Loc("uAlphaCut"), m->IsBlended() ? 0.004f : -1.f);
+}
+
+void RenderSystem::Impl::DrawMeshRange(const GpuMesh& g, const SubMesh& sm, const Mat4& model) {
+  if (sm.indexCount <= 0 || sm.indexStart < 0 || sm.indexStart + sm.indexCount > g.indexCount) return;
+  glUniformMatrix4fv(surface.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(size_t(sm.indexStart) * sizeof(uint32_t)));
+  stats->drawCalls++;
+  stats->triangles += sm.indexCount / 3;
+}
+
+void RenderSystem::Impl::DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices,
+                                     const Mat4& model) {
+  if (verts.empty() || indices.empty()) return;
+  glUniformMatrix4fv(surface.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glBindVertexArray(dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+  stats->drawCalls++;
+  stats->triangles += int64_t(indices.size() / 3);
+}
+
+void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count) {
+  GpuMesh* g = Upload(mesh);
+  if (!g || count == 0) return;
+  glBindVertexArray(g->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(InstanceData)), data, GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+  stats->drawCalls++;
+  stats->triangles += int64_t(g->indexCount / 3) * int64_t(count);
+  stats->instances += int64_t(count);
+}
+
+void RenderSystem::Impl::DrawSky(const Camera& cam) {
+  const Material* m = RenderSettings::skybox.get();
+  Color top = RenderSettings::skyTopColor, horizon = RenderSettings::skyHorizonColor,
+        bottom = RenderSettings::skyBottomColor;
+  const Texture* tex = nullptr;
+  if (m) {
+    top = m->color;
+    horizon = m->secondaryColor;
+    bottom = m->secondaryColor;
+    tex = m->texture.get();
+  }
+  glUseProgram(sky.id);
+  const Mat4 inv = glm::inverse(viewProj);
+  glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform4f(sky.Loc("uTop"), top.r, top.g, top.b, top.a);
+  glUniform4f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b, horizon.a);
+  glUniform4f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+  glUniform1i(sky.Loc("uTexMode"), tex ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+  glUniform1i(sky.Loc("uTexture"), 0);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats->drawCalls++;
+  stats->triangles += 1;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glUseProgram(surface.id);
+}
+
+void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly, float inflate, const Color* tint) {
+  const Mesh* mesh = r.mesh.get();
+  GpuMesh* g = Upload(mesh);
+  if (!g) return;
+  const Mat4& model = r.transform()->localToWorldMatrix();
+  const Vec3 c = mesh->bounds().center();
+  glUniform3f(surface.Loc("uInflateCenter"), c.x, c.y, c.z);
+  glUniform1f(surface.Loc("uInflate"), inflate);
+  for (int s = 0; s < mesh->subMeshCount(); ++s) {
+    const Material* m = r.materials.empty() ? nullptr
+                                            : r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get();
+    if (!depthOnly && !tint && m && m->IsBlended()) continue;  // drawn in the blended pass
+    if (!depthOnly) BindMaterial(m, false, tint);
+    DrawMeshRange(*g, mesh->GetSubMesh(s), model);
+  }
+  glUniform1f(surface.Loc("uInflate"), 0.f);
+}
+
+void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate, const Color* tint) {
+  const Mesh* mesh = r.sharedMesh.get();
+  if (!mesh || mesh->vertices.empty()) return;
+  // Rigid skinning on the CPU: each vertex moves with its one bone. Voxel figures have
+  // few vertices a bone, so this stays cheap and needs no bone limit in the shader.
+  const std::vector<Mat4> bones = r.BoneMatrices();
+  const Mat4 fallback = r.rootBone ? r.rootBone->localToWorldMatrix() : r.transform()->localToWorldMatrix();
+  std::vector<Vertex> verts = ToVertices(*mesh);
+  Vec3 centre{0.f};
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const int b = i < mesh->boneIndices.size() ? mesh->boneIndices[i] : -1;
+    const Mat4& m = b >= 0 && size_t(b) < bones.size() ? bones[size_t(b)] : fallback;
+    verts[i].position = Vec3(m * Vec4(verts[i].position, 1.f));
+    verts[i].normal = glm::mat3(m) * verts[i].normal;
+    centre += verts[i].position;
+  }
+  centre /= float(verts.size());
+  glUniform3f(surface.Loc("uInflateCenter"), centre.x, centre.y, centre.z);
+  glUniform1f(surface.Loc("uInflate"), inflate);
+  for (int s = 0; s < mesh->subMeshCount(); ++s) {
+    const SubMesh sm = mesh->GetSubMesh(s);
+    std::vector<uint32_t> idx;
+    idx.reserve(size_t(std::max(0, sm.indexCount)));
+    for (int i = sm.indexStart; i < sm.indexStart + sm.indexCount && size_t(i) < mesh->indices.size(); ++i) {
+      const int v = mesh->indices[size_t(i)];
+      idx.push_back(v >= 0 && size_t(v) < verts.size() ? uint32_t(v) : 0u);
+    }
+    const Material* m = r.materials.empty() ? nullptr
+                                            : r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get();
+    if (!depthOnly && !tint && m && m->IsBlended()) continue;
+    if (!depthOnly) BindMaterial(m, false, tint);
+    DrawDynamic(verts, idx, Mat4(1.f));
+  }
+  glUniform1f(surface.Loc("uInflate"), 0.f);
+}
+
+void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
+  const LayerMask mask = cam.cullingMask;
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+    if (!mask.Contains(r->layer()) || (depthOnly && !r->castShadows)) continue;
+    DrawMeshRenderer(*r, depthOnly);
+  }
+  for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
+    if (!mask.Contains(r->layer()) || (depthOnly && !r->castShadows)) continue;
+    DrawSkinned(*r, depthOnly);
+  }
+  // Instanced batches belong to the default layer.
+  if (!mask.Contains(0)) return;
+  glUniform1f(surface.Loc("uInflate"), 0.f);
+  for (const InstancedBatch& b : batches) {
+    if (!depthOnly && b.material && b.material->IsBlended()) continue;
+    if (!depthOnly) BindMaterial(b.material, true);
+    else glUniform1i(surface.Loc("uInstanced"), 1);
+    DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+  }
+  glUniform1i(surface.Loc("uInstanced"), 0);
+}
+
+void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
+  // An orthographic box along the light, centred a little ahead of the viewer so the
+  // shadows near the camera get the map's resolution.
+  const float dist = std::max(light.shadowDistance, 1.f);
+  Vec3 centre = cam ? cam->transform()->position() + cam->transform()->forward() * (dist * 0.5f) : Vec3(0.f);
+  const Vec3 dir = glm::normalize(light.direction());
+  const Vec3 up = std::abs(dir.y) > 0.99f ? Vector3::forward : Vector3::up;
+  const Mat4 view = glm::lookAt(centre - dir * dist * 2.f, centre, up);
+  const Mat4 proj = glm::ortho(-dist, dist, -dist, dist, 0.1f, dist * 4.f);
+  lightViewProj = proj * view;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(surface.id);
+  glUniformMatrix4fv(surface.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniform1i(surface.Loc("uTexMode"), 0);
+  glUniform1f(surface.Loc("uAlphaCut"), -1.f);
+  // Everything that casts, whatever camera will look at it.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.f);
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+    if (r->castShadows) DrawMeshRenderer(*r, true);
+  for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>())
+    if (r->castShadows) DrawSkinned(*r, true);
+  glUniform1i(surface.Loc("uInstanced"), 1);
+  for (const InstancedBatch& b : batches) DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+  glUniform1i(surface.Loc("uInstanced"), 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void RenderSystem::Impl::DrawOutlines(const Camera& cam) {
+  const std::vector<OutlineEffect*> outlines = FindObjectsOfType<OutlineEffect>();
+  if (outlines.empty()) return;
+  glEnable(GL_STENCIL_TEST);
+  for (OutlineEffect* o : outlines) {
+    const std::vector<MeshRenderer*> rs = o->gameObject()->GetComponentsInChildren<MeshRenderer>();
+    const std::vector<SkinnedMeshRenderer*> ss = o->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>();
+    glClear(GL_STENCIL_BUFFER_BIT);
+    // Mark the object's silhouette, then draw a grown copy only outside it.
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    const Color c = o->outlineColor;
+    for (MeshRenderer* r : rs)
+      if (r->isVisible() && cam.cullingMask.Contains(r->layer())) DrawMeshRenderer(*r, false, 0.f, &c);
+    for (SkinnedMeshRenderer* r : ss)
+      if (r->isVisible() && cam.cullingMask.Contains(r->layer())) DrawSkinned(*r, false, 0.f, &c);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    for (MeshRenderer* r : rs) {
+      if (!r->isVisible() || !cam.cullingMask.Contains(r->layer()) || !r->mesh) continue;
+      const float size = std::max(1e-3f, glm::length(r->mesh->bounds().size() * r->transform()->lossyScale()));
+      DrawMeshRenderer(*r, false, 2.f * o->outlineWidth / size, &c);
+    }
+    for (SkinnedMeshRenderer* r : ss) {
+      if (!r->isVisible() || !cam.cullingMask.Contains(r->layer()) || !r->sharedMesh) continue;
+      const float size = std::max(1e-3f, glm::length(r->sharedMesh->bounds().size()));
+      DrawSkinned(*r, false, 2.f * o->outlineWidth / size, &c);
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_STENCIL_TEST);
+}
+
+namespace {
+void AddQuad(std::vector<Vertex>& v, std::vector<uint32_t>& idx, const Vec3 corners[4], const Vec2 uvs[4],
+             const Vec4& color) {
+  const uint32_t base = uint32_t(v.size());
+  for (int i = 0; i < 4; ++i) v.push_back({corners[i], Vector3::back, color, uvs[i]});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + i);
+}
+
+// A filled polygon (already triangulated) and/or its outline band, in the XY plane.
+void AddShape(std::vector<Vertex>& v, std::vector<uint32_t>& idx, const std::vector<Vec2>& pts, bool filled,
+              const Color& fill, float outlineWidth, const Color& outline) {
+  if (pts.size() < 3) return;
+  if (filled) {
+    const std::vector<int> tris = TriangulatePolygon(pts);
+    const uint32_t base = uint32_t(v.size());
+    for (const Vec2& p : pts) v.push_back({Vec3(p, 0.f), Vector3::back, fill.ToVec4(), Vec2(0.f)});
+    for (int t : tris) idx.push_back(base + uint32_t(t));
+  }
+  if (outlineWidth > 0.f) {
+    // Signed area tells which side is inside, so the band always grows inwards.
+    float area = 0.f;
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    const float side = area >= 0.f ? 1.f : -1.f;
+    const uint32_t base = uint32_t(v.size());
+    for (size_t i = 0; i < n; ++i) {
+      const Vec2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
+      auto normalOf = [&](Vec2 a, Vec2 b) {
+        const Vec2 d = b - a;
+        const float len = glm::length(d);
+        return len > 0.f ? Vec2(-d.y, d.x) / len * side : Vec2(0.f);
+      };
+      Vec2 nrm = normalOf(prev, cur) + normalOf(cur, next);
+      const float len = glm::length(nrm);
+      nrm = len > 1e-6f ? nrm / len : Vec2(0.f);
+      // Miter, limited so sharp tips do not shoot out.
+      const float cosHalf = std::max(0.3f, glm::dot(nrm, normalOf(cur, next)));
+      const Vec2 inner = cur + nrm * (outlineWidth / cosHalf);
+      v.push_back({Vec3(cur, -0.0005f), Vector3::back, outline.ToVec4(), Vec2(0.f)});
+      v.push_back({Vec3(inner, -0.0005f), Vector3::back, outline.ToVec4(), Vec2(0.f)});
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t a = base + 2 * i, b = base + 2 * ((i + 1) % uint32_t(n));
+      for (uint32_t k : {a, b, a + 1, a + 1, b, b + 1}) idx.push_back(k);
+    }
+  }
+}
+}  // namespace
+
+void RenderSystem::Impl::DrawTextQuads(const TextLabel& label, const Mat4& model) {
+  std::vector<Font::GlyphQuad> quads;
+  Font::Layout(label.text, label.fontSize, label.alignment, quads);
+  std::vector<Vertex> v;
+  std::vector<uint32_t> idx;
+  const Vec4 col = label.color.ToVec4();
+  for (const Font::GlyphQuad& q : quads) {
+    const Vec3 corners[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0}, {q.min.x, q.max.y, 0}};
+    const Vec2 uvs[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+    AddQuad(v, idx, corners, uvs, col);
+  }
+  static Ref<Material> textMaterial;
+  if (!textMaterial) textMaterial = Material::Create("Text", Color::White());
+  BindMaterial(textMaterial.get(), false);
+  DrawDynamic(v, idx, model);
+}
+
+void RenderSystem::Impl::DrawBlended(const Camera& cam) {
+  std::vector<BlendedItem> items;
+  const LayerMask mask = cam.cullingMask;
+  auto dist = [&](const Vec3& p) { return glm::distance(p, cameraPos); };
+  const Quat camRot = cameraRot;
+
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+    if (!mask.Contains(r->layer()) || !r->mesh) continue;
+    bool any = false;
+    for (auto& m : r->materials) any |= m && m->IsBlended();
+    if (!any) continue;
+    items.push_back({0, dist(r->transform()->position()), [this, r] {
+                       const Mesh* mesh = r->mesh.get();
+                       GpuMesh* g = Upload(mesh);
+                       if (!g) return;
+                       for (int s = 0; s < mesh->subMeshCount(); ++s) {
+                         const Material* m = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get();
+                         if (!m || !m->IsBlended()) continue;
+                         BindMaterial(m, false);
+                         DrawMeshRange(*g, mesh->GetSubMesh(s), r->transform()->localToWorldMatrix());
+                       }
+                     }});
+  }
+  for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>()) {
+    if (!mask.Contains(r->layer())) continue;
+    items.push_back({r->sortingOrder, dist(r->transform()->position()), [this, r] {
+                       const Sprite* sp = r->sprite.get();
+                       const Vec2 size = sp ? sp->worldSize() : Vec2(1.f);
+                       const Vec2 pivot = sp ? sp->pivot : Vec2(0.5f);
+                       Vec4 uv = sp ? sp->uvRect() : Vec4(0, 0, 1, 1);
+                       if (r->flipX) std::swap(uv.x, uv.z);
+                       if (r->flipY) std::swap(uv.y, uv.w);
+                       const float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
+                       const Vec3 corners[4] = {{x0, y0, 0}, {x0 + size.x, y0, 0}, {x0 + size.x, y0 + size.y, 0}, {x0, y0 + size.y, 0}};
+                       const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+                       std::vector<Vertex> v;
+                       std::vector<uint32_t> idx;
+                       AddQuad(v, idx, corners, uvs, r->color.ToVec4());
+                       Material* m = r->sharedMaterial();
+                       if (!m) {
+                         static Ref<Material> spriteMaterial;
+                         if (!spriteMaterial) spriteMaterial = Material::Create("Sprite", Color::White());
+                         m = spriteMaterial.get();
+                       }
+                       // The sprite's picture wins over the material's texture.
+                       const Texture* tex = sp ? sp->texture.get() : nullptr;
+                       BindMaterial(m, false);
+                       if (tex) {
+                         glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+                         glUniform1i(surface.Loc("uTexMode"), 1);
+                       }
+                       DrawDynamic(v, idx, r->transform()->localToWorldMatrix());
+                     }});
+  }
+  for (TextLabel* t : FindObjectsOfType<TextLabel>()) {
+    if (t->screenSpace || !mask.Contains(t->gameObject()->layer) || t->text.empty()) continue;
+    items.push_back({t->sortingOrder, dist(t->transform()->position()),
+                     [this, t] { DrawTextQuads(*t, t->transform()->localToWorldMatrix()); }});
+  }
+  static Ref<Material> shapeMaterial;
+  if (!shapeMaterial) {
+    Material* m = Material::Create("Unlit", Color::White());
+    m->transparent = true;
+    m->fog = false;
+    shapeMaterial = m;
+  }
+  for (ShapeQuad* s : FindObjectsOfType<ShapeQuad>()) {
+    if (!mask.Contains(s->gameObject()->layer)) continue;
+    items.push_back({s->sortingOrder, dist(s->transform()->position()), [this, s] {
+                       std::vector<Vertex> v;
+                       std::vector<uint32_t> idx;
+                       AddShape(v, idx, s->Outline(), s->filled, s->color, s->outlineWidth, s->outlineColor);
+                       BindMaterial(shapeMaterial.get(), false);
+                       DrawDynamic(v, idx, s->transform()->localToWorldMatrix());
+                     }});
+  }
+  for (ShapePolygon* s : FindObjectsOfType<ShapePolygon>()) {
+    if (!mask.Contains(s->gameObject()->layer)) continue;
+    items.push_back({s->sortingOrder, dist(s->transform()->position()), [this, s] {
+                       std::vector<Vertex> v;
+                       std::vector<uint32_t> idx;
+                       AddShape(v, idx, s->points, s->filled, s->color, s->outlineWidth, s->outlineColor);
+                       BindMaterial(shapeMaterial.get(), false);
+                       DrawDynamic(v, idx, s->transform()->localToWorldMatrix());
+                     }});
+  }
+  for (TrailRenderer* t : FindObjectsOfType<TrailRenderer>()) {
+    if (!mask.Contains(t->layer()) || t->points().empty()) continue;
+    items.push_back({0, dist(t->transform()->position()), [this, t] {
+                       const float now = Time::time();
+                       std::vector<TrailRenderer::Point> pts = t->points();
+                       // The head follows the object while emitting.
+                       if (t->emitting && glm::distance(pts.back().position, t->transform()->position()) > 1e-5f)
+                         pts.push_back({t->transform()->position(), now});
+                       if (pts.size() < 2) return;
+                       std::vector<Vertex> v;
+                       std::vector<uint32_t> idx;
+                       for (size_t i = 0; i < pts.size(); ++i) {
+                         const Vec3 p = pts[i].position;
+                         const Vec3 along = i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position;
+                         Vec3 side = glm::cross(along, cameraPos - p);
+                         const float len = glm::length(side);
+                         side = len > 1e-6f ? side / len : Vector3::up;
+                         const float age = now - pts[i].birth;
+                         const float w = t->WidthAt(age) * 0.5f;
+                         const Vec4 c = t->ColorAt(age).ToVec4();
+                         const float u = float(i) / float(pts.size() - 1);
+                         v.push_back({p - side * w, Vector3::up, c, {u, 0.f}});
+                         v.push_back({p + side * w, Vector3::up, c, {u, 1.f}});
+                         if (i + 1 < pts.size()) {
+                           const uint32_t a = uint32_t(2 * i);
+                           for (uint32_t k : {a, a + 2, a + 1, a + 1, a + 2, a + 3}) idx.push_back(k);
+                         }
+                       }
+                       Material* m = t->sharedMaterial();
+                       if (!m) {
+                         static Ref<Material> trailMaterial;
+                         if (!trailMaterial) trailMaterial = Material::Create("Trail", Color::White());
+                         m = trailMaterial.get();
+                       }
+                       BindMaterial(m, false);
+                       DrawDynamic(v, idx, Mat4(1.f));
+                     }});
+  }
+  for (ParticleEmitter* e : FindObjectsOfType<ParticleEmitter>()) {
+    if (!mask.Contains(e->layer()) || e->particles().empty()) continue;
+    items.push_back({0, dist(e->transform()->position()), [this, e, camRot] {
+                       static Ref<Mesh> quad;
+                       if (!quad) quad = Mesh::CreateQuad();
+                       const glm::mat4 rot = glm::mat4_cast(camRot);
+                       std::vector<InstanceData> inst;
+                       inst.reserve(e->particles().size());
+                       for (const ParticleEmitter::Particle& p : e->particles()) {
+                         const float s = e->SizeAt(p);
+                         Mat4 m = glm::translate(Mat4(1.f), p.position) * rot * glm::scale(Mat4(1.f), Vec3(s));
+                         inst.push_back({m, e->ColorAt(p).ToVec4()});
+                       }
+                       Material* m = e->sharedMaterial();
+                       if (!m) {
+                         static Ref<Material> particleMaterial;
+                         if (!particleMaterial) particleMaterial = Material::Create("Particle", Color::White());
+                         m = particleMaterial.get();
+                       }
+                       BindMaterial(m, true);
+                       DrawBatch(quad.get(), inst.data(), inst.size());
+                       glUniform1i(surface.Loc("uInstanced"), 0);
+                     }});
+  }
+  if (mask.Contains(0)) {
+    for (const InstancedBatch& b : batches) {
+      if (!b.material || !b.material->IsBlended()) continue;
+      items.push_back({0, 0.f, [this, &b] {
+                         BindMaterial(b.material, true);
+                         DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+                         glUniform1i(surface.Loc("uInstanced"), 0);
+                       }});
+    }
+  }
+  if (items.empty()) return;
+  std::stable_sort(items.begin(), items.end(), [](const BlendedItem& a, const BlendedItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.distance > b.distance;
+  });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const BlendedItem& it : items) it.draw();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void RenderSystem::Impl::DrawScreenText() {
+  std::vector<TextLabel*> labels;
+  for (TextLabel* t : FindObjectsOfType<TextLabel>())
+    if (t->screenSpace && !t->text.empty()) labels.push_back(t);
+  if (labels.empty()) return;
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const TextLabel* a, const TextLabel* b) { return a->sortingOrder < b->sortingOrder; });
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const Mat4 proj = glm::ortho(0.f, float(width), 0.f, float(height), -1.f, 1.f);
+  glUseProgram(surface.id);
+  glUniformMatrix4fv(surface.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(proj));
+  for (TextLabel* t : labels) {
+    const Vec3 p = t->transform()->position();
+    const Mat4 model = glm::translate(Mat4(1.f), Vec3(p.x, p.y, 0.f));
+    DrawTextQuads(*t, model);
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+// ============================================================================
+// RenderSystem
+// ============================================================================
+
+RenderSystem::RenderSystem() : _impl(std::make_unique<Impl>()) { _impl->stats = &_stats; }
+
+RenderSystem::~RenderSystem() { Shutdown(); }
+
+bool RenderSystem::InitHeadless(int width, int height, std::string* error) {
+  Shutdown();
+  std::string why;
+  if (!_impl->context.CreateHeadless(why) || !_impl->Init(width, height, true, why)) {
+    Log::Error("Renderer: " + why);
+    if (error) *error = why;
+    _impl->Release();
+    _impl->context.Destroy();
+    return false;
+  }
+  Screen::SetSize(width, height);
+  return true;
+}
+
+bool RenderSystem::InitWithCurrentContext(int width, int height, std::string* error) {
+  Shutdown();
+  std::string why;
+  if (!_impl->context.AdoptCurrent(why) || !_impl->Init(width, height, false, why)) {
+    Log::Error("Renderer: " + why);
+    if (error) *error = why;
+    _impl->Release();
+    return false;
+  }
+  Screen::SetSize(width, height);
+  return true;
+}
+
+void RenderSystem::Shutdown() {
+  if (!_impl) return;
+  _impl->Release();
+  _impl->context.Destroy();
+  _impl->batches.clear();
+}
+
+bool RenderSystem::hasDevice() const { return _impl->ready; }
+int RenderSystem::width() const { return _impl->width; }
+int RenderSystem::height() const { return _impl->height; }
+
+void RenderSystem::Resize(int width, int height) {
+  if (_impl->ready) _impl->MakeTarget(width, height);
+  Screen::SetSize(width, height);
+}
+
+std::string RenderSystem::deviceDescription() const {
+  if (!_impl->ready) return "";
+  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string("OpenGL ") + (v ? v : "?") + " on " + (r ? r : "?");
+}
+
+void RenderSystem::DrawInstanced(const Mesh* mesh, const Material* material, const Mat4* matrices,
+                                 const Color* colors, size_t count) {
+  if (!mesh || !matrices || count == 0) return;
+  InstancedBatch* batch = nullptr;
+  for (InstancedBatch& b : _impl->batches)
+    if (b.mesh == mesh && b.material == material) batch = &b;
+  if (!batch) {
+    _impl->batches.push_back({mesh, material, {}});
+    batch = &_impl->batches.back();
+  }
+  batch->instances.reserve(batch->instances.size() + count);
+  for (size_t i = 0; i < count; ++i) batch->instances.push_back({matrices[i], colors ? colors[i].ToVec4() : Vec4(1.f)});
+}
+
+void RenderSystem::Render() {
+  Impl& im = *_impl;
+  _stats = {};
+  if (!im.ready) {
+    im.batches.clear();
+    return;
+  }
+  if (!im.defaultMaterial) im.defaultMaterial = Material::Create("Lit", Color::White());
+  // A frame draws what the engine holds now; a batch whose mesh is gone is dropped.
+  std::erase_if(im.batches, [](const InstancedBatch& b) { return !ObjectRegistry::IsAlive(b.mesh->handle()); });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // our world is left-handed; meshes are drawn from both sides
+  glDisable(GL_BLEND);
+
+  const std::vector<Camera*> cams = Camera::allCameras();
+  Light* light = Light::main();
+  im.shadowsOn = false;
+  if (light && light->shadows && !cams.empty()) {
+    im.ShadowPass(*light, Camera::main());
+    im.shadowsOn = true;
+  }
+
+  const GLuint target = im.ownTarget ? im.fbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, im.width, im.height);
+  glDisable(GL_SCISSOR_TEST);
+  if (cams.empty()) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+
+  Program& p = im.surface;
+  for (Camera* cam : cams) {
+    const Vec4 r = cam->pixelRect();
+    if (r.z < 1.f || r.w < 1.f) continue;
+    _stats.cameras++;
+    // Pixel rects follow Screen's size; scale them onto the target in case they differ.
+    const float sx = float(im.width) / float(std::max(1, Screen::width()));
+    const float sy = float(im.height) / float(std::max(1, Screen::height()));
+    const GLint vx = GLint(r.x * sx), vy = GLint(r.y * sy);
+    const GLsizei vw = GLsizei(r.z * sx), vh = GLsizei(r.w * sy);
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    im.viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    im.cameraPos = cam->transform()->position();
+    im.cameraRot = cam->transform()->rotation();
+    switch (cam->clearFlags) {
+      case CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        im.DrawSky(*cam);
+        break;
+      case CameraClearFlags::SolidColor: {
+        const Color& b = cam->backgroundColor;
+        glClearColor(b.r, b.g, b.b, b.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+      }
+      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+      case CameraClearFlags::Nothing: break;
+    }
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(im.viewProj));
+    glUniformMatrix4fv(p.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(im.lightViewProj));
+    glUniform3f(p.Loc("uCameraPos"), im.cameraPos.x, im.cameraPos.y, im.cameraPos.z);
+    const Vec3 ld = light ? glm::normalize(light->direction()) : Vec3(0.f, -1.f, 0.f);
+    const Color lc = light ? light->color : Color::Black();
+    const float li = light ? light->intensity : 0.f;
+    glUniform3f(p.Loc("uLightDir"), ld.x, ld.y, ld.z);
+    glUniform3f(p.Loc("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+    const Color& amb = RenderSettings::ambientLight;
+    glUniform3f(p.Loc("uAmbient"), amb.r, amb.g, amb.b);
+    const Color& fc = RenderSettings::fogColor;
+    glUniform3f(p.Loc("uFogColor"), fc.r, fc.g, fc.b);
+    glUniform2f(p.Loc("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+    glUniform1f(p.Loc("uShadowStrength"), light ? Mathf::Clamp01(light->shadowStrength) : 0.f);
+    glUniform1i(p.Loc("uTexture"), 0);
+    glUniform1i(p.Loc("uShadowMap"), 1);
+    glUniform1f(p.Loc("uInflate"), 0.f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, im.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    im.DrawOpaque(*cam, false);
+    im.DrawOutlines(*cam);
+    im.DrawBlended(*cam);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  im.DrawScreenText();
+  glBindVertexArray(0);
+  im.batches.clear();
+}
+
+// ============================================================================
+// [SECTION] Read-back and screenshots
+// ============================================================================
+
+std::vector<uint8_t> RenderSystem::ReadPixels() const {
+  const Impl& im = *_impl;
+  if (!im.ready) return {};
+  std::vector<uint8_t> out(size_t(im.width) * size_t(im.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, im.ownTarget ? im.fbo : 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, im.width, im.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  return out;
+}
+
+Color RenderSystem::ReadPixel(int x, int y) const {
+  const Impl& im = *_impl;
+  if (!im.ready || x < 0 || y < 0 || x >= im.width || y >= im.height) return Color::Clear();
+  uint8_t px[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, im.ownTarget ? im.fbo : 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f};
+}
+
+bool RenderSystem::Screenshot(const std::string& path) const {
+  if (!_impl->ready) {
+    Log::Error("Screenshot " + path + ": no graphics device, nothing was rendered");
+    return false;
+  }
+  const std::vector<uint8_t> px = ReadPixels();
+  if (!Image::WritePng(path, _impl->width, _impl->height, px)) {
+    Log::Error("Screenshot " + path + ": cannot write the PNG file (is the folder there and writable?)");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,80 @@
+// The renderer: draws every enabled camera in depth order in the Render phase of the
+// frame, into the current target (a window's back buffer or an offscreen frame buffer),
+// and reads the result back for screenshots.
+//
+// Without a graphics context (pure logic tests, a headless run without screenshots) the
+// system and all render components still work as data; drawing is skipped.
+//
+//   RenderSystem* rs = engine.AddSystem<RenderSystem>();
+//   rs->InitHeadless(1280, 720);          // EGL surfaceless context, offscreen target
+//   // or rs->InitWithCurrentContext(w, h) after the app made its window's context current
+//   engine.Frame(dt);
+//   rs->Screenshot("shot.png");
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+class Mesh;
+class Material;
+class Camera;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int64_t triangles = 0;
+  int64_t instances = 0;  // instanced copies drawn
+  int cameras = 0;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  RenderSystem();
+  ~RenderSystem() override;
+
+  // Creates a headless OpenGL 3.3 core context (EGL, surfaceless Mesa or a device
+  // platform) and an offscreen target of width x height pixels; sets Screen's size.
+  // False, with the reason in `error` and the log, when no context can be made.
+  bool InitHeadless(int width, int height, std::string* error = nullptr);
+  // Uses the OpenGL context the caller made current on this thread (an SDL window's)
+  // and draws into its default frame buffer; sets Screen's size.
+  bool InitWithCurrentContext(int width, int height, std::string* error = nullptr);
+  // Drops every graphics resource and the context (when it was ours).
+  void Shutdown();
+  bool hasDevice() const;
+  // A new size for the target (a window resize); sets Screen's size.
+  void Resize(int width, int height);
+  int width() const;
+  int height() const;
+  // "OpenGL 4.5 (Core Profile) Mesa ..." or "" without a device.
+  std::string deviceDescription() const;
+
+  // Draws `count` copies of a mesh with one material, each with its own matrix and
+  // colour (multiplied with the material's), in this frame's render: one draw call per
+  // (mesh, material) pair queued, whatever the count. The data is copied; the queue
+  // is emptied after each render.
+  void DrawInstanced(const Mesh* mesh, const Material* material, const Mat4* matrices, const Color* colors,
+                     size_t count);
+
+  void Render() override;
+
+  // Reads the target back. Pixels are RGBA, rows bottom-up; (0, 0) is the bottom-left.
+  std::vector<uint8_t> ReadPixels() const;
+  Color ReadPixel(int x, int y) const;
+  // Writes the last rendered frame as a PNG (top row first, as image viewers expect).
+  // False, with a logged message naming the path, on failure.
+  bool Screenshot(const std::string& path) const;
+
+  // Counts of the last render.
+  const RenderStats& stats() const { return _stats; }
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> _impl;
+  RenderStats _stats;
+};
