@@ -1,0 +1,775 @@
+#include "platform/data/AssetDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/data/JsonFields.h"
+
+namespace fs = std::filesystem;
+
+#ifndef CHROMASHOT_SOURCE_DIR
+#define CHROMASHOT_SOURCE_DIR "."
+#endif
+
+struct AssetDatabase::Entry {
+  Kind kind = Kind::Missing;
+  bool loading = false;
+  bool failed = false;
+  std::vector<std::string> problems;
+  std::unique_ptr<Asset> pendingAsset;  // while its fields are read
+  Asset* asset = nullptr;               // adopted by the Engine once loaded
+  Ref<GameObject> root;                 // template prototype root, or a scene's holder
+  Ref<GameObject> holder;               // while a template is built
+};
+
+namespace {
+// Deeper object trees than this are refused rather than risking the stack.
+constexpr int kMaxTreeDepth = 128;
+// Files larger than this are not authored data.
+constexpr uintmax_t kMaxFileBytes = 64u << 20;
+
+// "a/./b//c.json" -> "a/b/c.json". Empty when the path leaves the assets folder
+// (absolute, "..") or is empty: data never names files outside it.
+std::string Normalise(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos ||
+      path.find('\0') != std::string::npos)
+    return {};
+  std::string out;
+  std::stringstream ss(path);
+  std::string seg;
+  while (std::getline(ss, seg, '/')) {
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") return {};
+    if (!out.empty()) out += '/';
+    out += seg;
+  }
+  return out;
+}
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Join(const std::vector<std::string>& v, const char* sep) {
+  std::string out;
+  for (const std::string& s : v) {
+    if (!out.empty()) out += sep;
+    out += s;
+  }
+  return out;
+}
+
+std::string ParseMessage(const Json::parse_error& e) {
+  // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> from "line".
+  std::string m = e.what();
+  const size_t at = m.find("at line");
+  return "not valid JSON: " + (at == std::string::npos ? m : m.substr(at + 3));
+}
+}  // namespace
+
+// ---- building objects from JSON ---------------------------------------------------
+
+// Builds one file's object tree under a prototype holder in two passes: first every
+// object and component (nested templates copied in, overrides of names and layers
+// applied), then every component's fields, so that references may point anywhere in
+// the tree, before or after the field that names them.
+class AssetDatabase::Loader final : public ReferenceResolver {
+ public:
+  Loader(AssetDatabase& db, Problems& problems) : _db(db), _p(problems) {}
+
+  // Where {"ref": path} looks: a template's root (paths start below it), a scene's
+  // holder (paths start with a root object's name), or nothing for a data asset.
+  GameObject* treeRoot = nullptr;
+  bool scene = false;
+
+  GameObject* BuildObject(const Json& j, const std::string& ptr, Transform* parent, int depth);
+  void ApplyFields() {
+    for (const Pending& f : _pending) {
+      Component* c = f.component.get();
+      if (!c) continue;
+      JsonFieldReader r(*f.fields, f.pointer, _p, this, c->TypeName());
+      c->Fields(r);
+      r.Finish();
+    }
+    _pending.clear();
+  }
+
+  Object* ResolveObjectPath(const std::string& path, const std::string& component, const TypeDesc& type,
+                            std::string& error) override {
+    if (!treeRoot) {
+      error = "a data asset has no object tree to find '" + path +
+              "' in; name a template with {\"asset\": \"templates/File.json\"}";
+      return nullptr;
+    }
+    GameObject* found = nullptr;
+    if (path.empty() || path == ".") {
+      if (scene) {
+        error = "a path in a scene starts with the name of one of its root objects";
+        return nullptr;
+      }
+      found = treeRoot;
+    } else if (Transform* t = treeRoot->transform()->Find(path)) {
+      found = t->gameObject();
+    }
+    if (!found) {
+      error = "no object at '" + path + "' in this file";
+      return nullptr;
+    }
+    return PickReferenceTarget(found, "'" + path + "'", component, type, error);
+  }
+
+  Object* ResolveAsset(const std::string& path, const std::string& component, const TypeDesc& type,
+                       std::string& error) override {
+    std::string why;
+    Entry* e = _db.LoadEntry(path, &why);
+    if (!e) {
+      error = why;
+      return nullptr;
+    }
+    if (e->kind != Kind::Asset && e->kind != Kind::Template) {
+      error = "'" + path + "' is " + (e->kind == Kind::Scene ? "a scene" : "not an asset or a template");
+      return nullptr;
+    }
+    Object* o = _db.EntryObject(*e);
+    if (!o) {
+      error = "'" + path + "' refers back to a template that is still being built";
+      return nullptr;
+    }
+    return PickReferenceTarget(o, "'" + path + "'", component, type, error);
+  }
+
+ private:
+  struct Pending {
+    Ref<Component> component;
+    const Json* fields;
+    std::string pointer;
+  };
+
+  void Expected(const std::string& ptr, const std::string& what, const Json& got) {
+    _p.Add(ptr, "expected " + what + ", got " + Describe(got));
+  }
+  GameObject* Nest(const Json& j, const std::string& ptr, Transform* parent);
+  void ObjectProperties(const Json& j, const std::string& ptr, GameObject* go);
+  void Components(const Json& j, const std::string& ptr, GameObject* go);
+  void Overrides(const Json& j, const std::string& ptr, GameObject* instance);
+  bool ReadLayer(const Json& j, const std::string& ptr, int& layer);
+  template <class F>
+  void CheckKeys(const Json& j, const std::string& ptr, std::initializer_list<const char*> keys, const char* what,
+                 F&&) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : keys) known = known || it.key() == k;
+      if (known) continue;
+      std::vector<std::string> names(keys.begin(), keys.end());
+      _p.Add(PointerStep(ptr, it.key()), "unknown key '" + it.key() + "' of " + what + " (keys: " + Join(names, ", ") + ")");
+    }
+  }
+
+  AssetDatabase& _db;
+  Problems& _p;
+  std::vector<Pending> _pending;
+};
+
+bool AssetDatabase::Loader::ReadLayer(const Json& j, const std::string& ptr, int& layer) {
+  if (j.is_number_integer()) {
+    const auto l = j.get<int64_t>();
+    if (l >= 0 && l < Layers::Count) {
+      layer = int(l);
+      return true;
+    }
+  } else if (j.is_string()) {
+    const int l = Layers::NameToLayer(j.get<std::string>());
+    if (l >= 0) {
+      layer = l;
+      return true;
+    }
+  }
+  std::vector<std::string> named;
+  for (int l = 0; l < Layers::Count; ++l)
+    if (!Layers::LayerToName(l).empty()) named.push_back(Layers::LayerToName(l));
+  Expected(ptr, "a layer name (" + Join(named, ", ") + ") or number 0..31", j);
+  return false;
+}
+
+void AssetDatabase::Loader::ObjectProperties(const Json& j, const std::string& ptr, GameObject* go) {
+  if (auto it = j.find("name"); it != j.end()) {
+    if (it->is_string())
+      go->name = it->get<std::string>();
+    else
+      Expected(PointerStep(ptr, "name"), "a string", *it);
+  }
+  if (auto it = j.find("tag"); it != j.end()) {
+    if (it->is_string())
+      go->tag = it->get<std::string>();
+    else
+      Expected(PointerStep(ptr, "tag"), "a string", *it);
+  }
+  if (auto it = j.find("layer"); it != j.end()) {
+    int layer = 0;
+    if (ReadLayer(*it, PointerStep(ptr, "layer"), layer)) go->layer = layer;
+  }
+  if (auto it = j.find("active"); it != j.end()) {
+    if (it->is_boolean())
+      go->SetActive(it->get<bool>());
+    else
+      Expected(PointerStep(ptr, "active"), "true or false", *it);
+  }
+  if (auto it = j.find("transform"); it != j.end()) {
+    const std::string tp = PointerStep(ptr, "transform");
+    if (!it->is_object()) {
+      Expected(tp, "an object {\"position\", \"rotation\", \"scale\"}", *it);
+    } else {
+      JsonFieldReader r(*it, tp, _p, nullptr, "Transform");
+      go->transform()->Fields(r);
+      r.Finish();
+    }
+  }
+}
+
+void AssetDatabase::Loader::Components(const Json& j, const std::string& ptr, GameObject* go) {
+  if (!j.is_array()) return Expected(ptr, "a list of components", j);
+  for (size_t i = 0; i < j.size(); ++i) {
+    const Json& c = j[i];
+    const std::string cp = PointerStep(ptr, i);
+    if (!c.is_object()) {
+      Expected(cp, "a component {\"type\": \"Name\", \"fields\": {...}}", c);
+      continue;
+    }
+    CheckKeys(c, cp, {"type", "enabled", "fields"}, "a component", 0);
+    auto t = c.find("type");
+    if (t == c.end() || !t->is_string()) {
+      Expected(PointerStep(cp, "type"), "a component type name", t == c.end() ? Json() : *t);
+      continue;
+    }
+    const std::string type = t->get<std::string>();
+    if (type == "Transform") {
+      _p.Add(PointerStep(cp, "type"), "every object has its Transform; set it with the object's \"transform\" key");
+      continue;
+    }
+    std::unique_ptr<Component> comp = TypeRegistry::CreateComponent(type);
+    if (!comp) {
+      _p.Add(PointerStep(cp, "type"), "unknown component type '" + type + "'");
+      continue;
+    }
+    if (auto e = c.find("enabled"); e != c.end()) {
+      if (!e->is_boolean()) {
+        Expected(PointerStep(cp, "enabled"), "true or false", *e);
+      } else if (comp->IsBehaviour()) {
+        static_cast<Behaviour*>(comp.get())->SetEnabled(e->get<bool>());
+      } else if (!e->get<bool>()) {
+        _p.Add(PointerStep(cp, "enabled"), type + " cannot be switched off (it is not a behaviour)");
+      }
+    }
+    Component* raw = comp.get();
+    go->AttachComponent(std::move(comp));
+    if (auto f = c.find("fields"); f != c.end()) {
+      if (f->is_object())
+        _pending.push_back({raw, &*f, PointerStep(cp, "fields")});
+      else
+        Expected(PointerStep(cp, "fields"), "an object of field values", *f);
+    }
+  }
+}
+
+GameObject* AssetDatabase::Loader::Nest(const Json& j, const std::string& ptr, Transform* parent) {
+  const std::string tp = PointerStep(ptr, "template");
+  const Json& t = j["template"];
+  if (!t.is_string()) {
+    Expected(tp, "a template path \"templates/File.json\"", t);
+    return nullptr;
+  }
+  const std::string path = Normalise(t.get<std::string>());
+  if (path.empty()) {
+    Expected(tp, "a path inside the assets folder", t);
+    return nullptr;
+  }
+  if (std::find(_db._building.begin(), _db._building.end(), path) != _db._building.end()) {
+    std::vector<std::string> chain(std::find(_db._building.begin(), _db._building.end(), path), _db._building.end());
+    chain.push_back(path);
+    _p.Add(tp, "template '" + path + "' nests itself (" + Join(chain, " -> ") + ")");
+    return nullptr;
+  }
+  std::string why;
+  Entry* e = _db.LoadEntry(path, &why);
+  if (!e) {
+    _p.Add(tp, "cannot use template '" + path + "': " + why);
+    return nullptr;
+  }
+  if (e->kind != Kind::Template || !e->root) {
+    _p.Add(tp, "'" + path + "' is not a template");
+    return nullptr;
+  }
+  return Engine::Current().InstantiateTree(e->root.get(), parent, false, nullptr, nullptr);
+}
+
+void AssetDatabase::Loader::Overrides(const Json& j, const std::string& ptr, GameObject* instance) {
+  if (!j.is_array()) return Expected(ptr, "a list of overrides", j);
+  for (size_t i = 0; i < j.size(); ++i) {
+    const Json& o = j[i];
+    const std::string op = PointerStep(ptr, i);
+    if (!o.is_object()) {
+      Expected(op, "an override {\"path\", \"component\", \"fields\"} or {\"path\", \"name\", ...}", o);
+      continue;
+    }
+    CheckKeys(o, op, {"path", "component", "index", "fields", "name", "tag", "layer", "active", "transform"},
+              "an override", 0);
+    std::string path;
+    if (auto p = o.find("path"); p != o.end()) {
+      if (!p->is_string()) {
+        Expected(PointerStep(op, "path"), "a path below the template's root (\"\" for the root)", *p);
+        continue;
+      }
+      path = p->get<std::string>();
+    }
+    GameObject* target = instance;
+    if (!path.empty() && path != ".") {
+      Transform* t = instance->transform()->Find(path);
+      if (!t) {
+        _p.Add(PointerStep(op, "path"), "no object at '" + path + "' in template instance '" + instance->name + "'");
+        continue;
+      }
+      target = t->gameObject();
+    }
+    ObjectProperties(o, op, target);
+    const bool hasComponent = o.contains("component"), hasFields = o.contains("fields");
+    if (!hasComponent && !hasFields) {
+      if (o.contains("index")) _p.Add(PointerStep(op, "index"), "\"index\" needs a \"component\"");
+      continue;
+    }
+    if (!hasComponent || !o["component"].is_string()) {
+      Expected(PointerStep(op, "component"), "the type name of the component whose fields are overridden",
+               hasComponent ? o["component"] : Json());
+      continue;
+    }
+    const std::string type = o["component"].get<std::string>();
+    int index = 0;
+    if (auto ix = o.find("index"); ix != o.end()) {
+      if (!ix->is_number_integer() || ix->get<int64_t>() < 0 || ix->get<int64_t>() > 1000000) {
+        Expected(PointerStep(op, "index"), "a component index 0, 1, ...", *ix);
+        continue;
+      }
+      index = int(ix->get<int64_t>());
+    }
+    Component* found = nullptr;
+    int seen = 0;
+    for (auto& c : target->components())
+      if (type == c->TypeName() && seen++ == index) {
+        found = c.get();
+        break;
+      }
+    if (!found) {
+      _p.Add(PointerStep(op, "component"), "'" + target->name + "' has no component " + type +
+                                               (index ? " number " + std::to_string(index) : std::string()));
+      continue;
+    }
+    if (!hasFields) continue;
+    const Json& f = o["fields"];
+    if (!f.is_object()) {
+      Expected(PointerStep(op, "fields"), "an object of field values", f);
+      continue;
+    }
+    _pending.push_back({found, &f, PointerStep(op, "fields")});
+  }
+}
+
+GameObject* AssetDatabase::Loader::BuildObject(const Json& j, const std::string& ptr, Transform* parent,
+                                               int depth) {
+  if (depth > kMaxTreeDepth) {
+    _p.Add(ptr, "the object tree is deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+    return nullptr;
+  }
+  if (!j.is_object()) {
+    Expected(ptr, "an object {\"name\", \"components\", \"children\", ...} or {\"template\": \"templates/File.json\"}",
+             j);
+    return nullptr;
+  }
+  const bool nested = j.contains("template");
+  GameObject* go = nullptr;
+  if (nested) {
+    CheckKeys(j, ptr,
+              {"template", "name", "tag", "layer", "active", "transform", "components", "children", "overrides"},
+              "a nested template", 0);
+    go = Nest(j, ptr, parent);
+    if (!go) return nullptr;
+  } else {
+    CheckKeys(j, ptr, {"name", "tag", "layer", "active", "transform", "components", "children"}, "an object", 0);
+    go = GameObject::CreatePrototype("GameObject", parent);
+  }
+  ObjectProperties(j, ptr, go);
+  if (auto c = j.find("components"); c != j.end()) Components(*c, PointerStep(ptr, "components"), go);
+  if (auto ch = j.find("children"); ch != j.end()) {
+    const std::string cp = PointerStep(ptr, "children");
+    if (!ch->is_array()) {
+      Expected(cp, "a list of child objects", *ch);
+    } else {
+      for (size_t i = 0; i < ch->size(); ++i) BuildObject((*ch)[i], PointerStep(cp, i), go->transform(), depth + 1);
+    }
+  }
+  if (nested) {
+    if (auto o = j.find("overrides"); o != j.end()) Overrides(*o, PointerStep(ptr, "overrides"), go);
+  }
+  return go;
+}
+
+// ---- the database -------------------------------------------------------------------
+
+AssetDatabase::AssetDatabase(std::string root, bool install)
+    : _root(root.empty() ? DefaultRoot() : std::move(root)), _installed(install) {
+  if (!install) return;
+  Engine& engine = Engine::Current();
+  engine.SetAssetLoader([this](const std::string& path) { return Load(path); });
+  engine.SetSceneLoader([this](const std::string& name) { return LoadSceneFile(name); });
+  LoadLayers();
+}
+
+AssetDatabase::~AssetDatabase() {
+  if (_installed && Engine::HasCurrent()) {
+    Engine::Current().SetAssetLoader({});
+    Engine::Current().SetSceneLoader({});
+  }
+}
+
+std::string AssetDatabase::DefaultRoot() {
+  std::error_code ec;
+  if (fs::is_directory("assets", ec)) return "assets";
+  return std::string(CHROMASHOT_SOURCE_DIR) + "/assets";
+}
+
+void AssetDatabase::SetRoot(const std::string& root) {
+  _root = root.empty() ? DefaultRoot() : root;
+  if (_installed) LoadLayers();
+}
+
+bool AssetDatabase::ReadText(const std::string& path, std::string& text) const {
+  if (_reader) return _reader(path, text);
+  const fs::path full = fs::path(_root) / path;
+  std::error_code ec;
+  if (!fs::is_regular_file(full, ec)) return false;
+  const uintmax_t size = fs::file_size(full, ec);
+  if (ec || size > kMaxFileBytes) return false;
+  std::ifstream in(full, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+void AssetDatabase::Fail(Entry& e, const std::string& path) {
+  e.failed = true;
+  e.loading = false;
+  if (_reportToLog)
+    Log::Error(path + ": refused, " + std::to_string(e.problems.size()) +
+               (e.problems.size() == 1 ? " problem:\n  " : " problems:\n  ") + Join(e.problems, "\n  "));
+}
+
+Object* AssetDatabase::EntryObject(const Entry& e) const {
+  if (e.kind == Kind::Asset) return e.loading ? static_cast<Object*>(e.pendingAsset.get()) : e.asset;
+  if (e.kind == Kind::Template) return e.root.get();
+  return nullptr;
+}
+
+AssetDatabase::Entry* AssetDatabase::LoadEntry(const std::string& rawPath, std::string* whyNot) {
+  const std::string path = Normalise(rawPath);
+  if (path.empty()) {
+    *whyNot = "'" + rawPath + "' is not a path inside the assets folder";
+    return nullptr;
+  }
+  if (path == "Layers.json") {
+    if (!LoadLayers() && !_entries.count(path)) {
+      *whyNot = "missing file '" + path + "'";
+      return nullptr;
+    }
+    Entry& e = *_entries[path];
+    if (e.failed) *whyNot = "'" + path + "' has problems of its own";
+    return e.failed ? nullptr : &e;
+  }
+  if (auto it = _entries.find(path); it != _entries.end()) {
+    Entry& e = *it->second;
+    if (e.failed) {
+      *whyNot = "'" + path + "' has problems of its own";
+      return nullptr;
+    }
+    if (e.loading || e.asset || e.root) return &e;
+    _entries.erase(it);  // a prototype someone destroyed: build it again
+  }
+  std::string text;
+  if (!ReadText(path, text)) {
+    *whyNot = "missing file '" + path + "'";
+    return nullptr;
+  }
+
+  auto owned = std::make_unique<Entry>();
+  Entry& e = *owned;
+  e.loading = true;
+  _entries[path] = std::move(owned);
+  Problems problems{path, {}};
+  auto finish = [&]() -> Entry* {
+    e.problems = problems.lines;
+    if (!problems.empty()) {
+      Fail(e, path);
+      *whyNot = "'" + path + "' has problems of its own";
+      return nullptr;
+    }
+    e.loading = false;
+    return &e;
+  };
+
+  try {
+    BuildEntry(e, path, text, problems);
+  } catch (const std::exception& ex) {
+    // The loader checks every value before it reads it; this is the safety net that
+    // keeps a surprise in the data from taking the game down.
+    problems.Add("", std::string("could not be read: ") + ex.what());
+    if (e.holder) DestroyImmediate(e.holder.get());
+    if (e.root && e.kind == Kind::Template) DestroyImmediate(e.root.get());
+    e.root.Reset();
+    e.pendingAsset.reset();
+    _building.erase(std::remove(_building.begin(), _building.end(), path), _building.end());
+  }
+  return finish();
+}
+
+void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::string& text, Problems& problems) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& ex) {
+    e.kind = Kind::Invalid;
+    problems.Add("", ParseMessage(ex));
+    return;
+  }
+  if (!doc.is_object()) {
+    e.kind = Kind::Invalid;
+    problems.Add("", "expected an object: a data asset {\"type\": ...}, a template {\"name\": ...} or a scene "
+                     "{\"objects\": [...]}, got " + Describe(doc));
+    return;
+  }
+
+  Loader loader(*this, problems);
+  if (doc.contains("type")) {
+    // A data asset.
+    e.kind = Kind::Asset;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "type" && it.key() != "fields")
+        problems.Add(PointerStep("", it.key()), "unknown key '" + it.key() + "' of a data asset (keys: type, fields)");
+    const Json& type = doc["type"];
+    if (!type.is_string()) {
+      problems.Add("/type", "expected a data asset type name, got " + Describe(type));
+      return;
+    }
+    e.pendingAsset = TypeRegistry::CreateAsset(type.get<std::string>());
+    if (!e.pendingAsset) {
+      problems.Add("/type", "unknown asset type '" + type.get<std::string>() + "'");
+      return;
+    }
+    e.pendingAsset->assetPath = path;
+    e.pendingAsset->name = Stem(path);
+    static const Json kNoFields = Json::object();
+    auto f = doc.find("fields");
+    const Json& fields = f == doc.end() ? kNoFields : *f;
+    if (!fields.is_object()) {
+      problems.Add("/fields", "expected an object of field values, got " + Describe(fields));
+    } else {
+      JsonFieldReader r(fields, "/fields", problems, &loader, type.get<std::string>());
+      e.pendingAsset->Fields(r);
+      r.Finish();
+    }
+    if (!problems.empty()) {
+      e.pendingAsset.reset();  // anything that took a reference to it reads empty
+      return;
+    }
+    e.asset = Engine::Current().AdoptAsset(std::move(e.pendingAsset));
+    e.asset->OnAfterDeserialize();
+    return;
+  }
+
+  // An object tree: a scene or a template, built under an inactive prototype holder.
+  const bool isScene = doc.contains("objects");
+  e.kind = isScene ? Kind::Scene : Kind::Template;
+  GameObject* holder = GameObject::CreatePrototype(path);
+  holder->SetActive(false);
+  e.holder = holder;
+  _building.push_back(path);
+  if (isScene) {
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "objects")
+        problems.Add(PointerStep("", it.key()), "unknown key '" + it.key() + "' of a scene (keys: objects)");
+    const Json& objects = doc["objects"];
+    if (!objects.is_array()) {
+      problems.Add("/objects", "expected a list of root objects, got " + Describe(objects));
+    } else {
+      for (size_t i = 0; i < objects.size(); ++i)
+        loader.BuildObject(objects[i], PointerStep("/objects", i), holder->transform(), 0);
+    }
+    loader.treeRoot = holder;
+    loader.scene = true;
+    loader.ApplyFields();
+  } else {
+    GameObject* root = loader.BuildObject(doc, "", holder->transform(), 0);
+    if (root) {
+      loader.treeRoot = root;
+      e.root = root;  // templates that refer back to this one see it from here on
+      loader.ApplyFields();
+    }
+  }
+  _building.pop_back();
+
+  if (!problems.empty() || (!isScene && !e.root)) {
+    e.root.Reset();
+    if (e.holder) DestroyImmediate(e.holder.get());
+    if (problems.empty()) problems.Add("", "the template has no root object");
+    return;
+  }
+  if (isScene) {
+    e.root = holder;
+  } else {
+    e.root->transform()->SetParent(nullptr, false);
+    DestroyImmediate(holder);
+  }
+}
+
+Asset* AssetDatabase::Load(const std::string& path) {
+  std::string why;
+  Entry* e = LoadEntry(path, &why);
+  if (!e) {
+    if (why.rfind("missing file", 0) == 0 && _reportToLog && _reportedMissing.insert(path).second)
+      Log::Error("asset '" + path + "': no such file under " + _root);
+    return nullptr;
+  }
+  if (e->kind != Kind::Asset) {
+    if (_reportToLog && _reportedMissing.insert(path).second)
+      Log::Error("asset '" + path + "' is a template, not a data asset");
+    return nullptr;
+  }
+  return e->loading ? nullptr : e->asset;
+}
+
+Asset* AssetDatabase::LoadByType(const std::string& typeName) {
+  const std::string path = typeName + ".json";
+  std::string why;
+  Entry* e = LoadEntry(path, &why);
+  if (!e || e->kind != Kind::Asset || e->loading) return nullptr;
+  if (typeName != e->asset->TypeName()) {
+    if (_reportToLog && _reportedMissing.insert(path).second)
+      Log::Error(path + ": holds a " + e->asset->TypeName() + ", expected a " + typeName);
+    return nullptr;
+  }
+  return e->asset;
+}
+
+GameObject* AssetDatabase::LoadTemplate(const std::string& path) {
+  std::string why;
+  Entry* e = LoadEntry(path, &why);
+  if (!e) {
+    if (why.rfind("missing file", 0) == 0 && _reportToLog && _reportedMissing.insert(path).second)
+      Log::Error("template '" + path + "': no such file under " + _root);
+    return nullptr;
+  }
+  if (e->kind != Kind::Template) {
+    if (_reportToLog && _reportedMissing.insert(path).second) Log::Error("'" + path + "' is not a template");
+    return nullptr;
+  }
+  return e->root.get();
+}
+
+GameObject* AssetDatabase::InstantiateTemplate(const std::string& path, Transform* parent) {
+  GameObject* proto = LoadTemplate(path);
+  return proto ? Instantiate(proto, parent) : nullptr;
+}
+
+GameObject* AssetDatabase::InstantiateTemplate(const std::string& path, const Vec3& position, const Quat& rotation,
+                                               Transform* parent) {
+  GameObject* proto = LoadTemplate(path);
+  return proto ? Instantiate(proto, position, rotation, parent) : nullptr;
+}
+
+std::string AssetDatabase::TemplatePathOf(const GameObject* prototypeRoot) const {
+  if (!prototypeRoot) return {};
+  for (const auto& [path, e] : _entries)
+    if (e->kind == Kind::Template && e->root.get() == prototypeRoot) return path;
+  return {};
+}
+
+bool AssetDatabase::LoadSceneFile(const std::string& name) {
+  const std::string path = "scenes/" + name + ".json";
+  std::string why;
+  Entry* e = LoadEntry(path, &why);
+  if (!e) return false;  // missing (the engine says so) or refused (reported)
+  if (e->kind != Kind::Scene || !e->root) {
+    if (_reportToLog && _reportedMissing.insert(path).second)
+      Log::Error(path + ": not a scene (a scene file is {\"objects\": [...]})");
+    return false;
+  }
+  std::vector<const GameObject*> roots;
+  for (Transform* t : e->root->transform()->children()) roots.push_back(t->gameObject());
+  Engine::Current().InstantiateTrees(roots);
+  return true;
+}
+
+std::vector<std::string> AssetDatabase::Check(const std::string& rawPath) {
+  const std::string path = Normalise(rawPath);
+  std::string why;
+  if (Entry* e = LoadEntry(rawPath, &why)) return e->problems;
+  if (auto it = _entries.find(path); it != _entries.end() && it->second->failed) return it->second->problems;
+  return {(path.empty() ? rawPath : path) + ": " + why};
+}
+
+std::vector<std::string> AssetDatabase::ProblemsOf(const std::string& path) const {
+  auto it = _entries.find(Normalise(path));
+  return it == _entries.end() ? std::vector<std::string>{} : it->second->problems;
+}
+
+bool AssetDatabase::LoadLayers() {
+  const std::string path = "Layers.json";
+  std::string text;
+  if (!ReadText(path, text)) return false;
+  auto owned = std::make_unique<Entry>();
+  Entry& e = *owned;
+  e.kind = Kind::Layers;
+  _entries[path] = std::move(owned);
+  Problems problems{path, {}};
+  std::vector<std::pair<int, std::string>> names;
+  try {
+    const Json doc = Json::parse(text);
+    if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
+      problems.Add("", "expected {\"layers\": {\"Name\": number, ...}}, got " + Describe(doc));
+    } else {
+      for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "layers") problems.Add(PointerStep("", it.key()), "unknown key '" + it.key() + "' (keys: layers)");
+      const Json& layers = doc["layers"];
+      for (auto it = layers.begin(); it != layers.end(); ++it) {
+        const std::string p = PointerStep("/layers", it.key());
+        const Json& v = it.value();
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= Layers::Count) {
+          problems.Add(p, "expected a layer number 0..31, got " + Describe(v));
+          continue;
+        }
+        const int l = int(v.get<int64_t>());
+        bool clash = false;
+        for (auto& [n, s] : names)
+          if (n == l) {
+            problems.Add(p, "layer " + std::to_string(l) + " is already named '" + s + "'");
+            clash = true;
+          }
+        if (it.key().empty()) problems.Add(p, "a layer name cannot be empty");
+        if (!clash) names.push_back({l, it.key()});
+      }
+    }
+  } catch (const Json::parse_error& ex) {
+    problems.Add("", ParseMessage(ex));
+  }
+  e.problems = problems.lines;
+  if (!problems.empty()) {
+    Fail(e, path);
+    return false;
+  }
+  for (auto& [l, n] : names) Layers::SetName(l, n);
+  return true;
+}

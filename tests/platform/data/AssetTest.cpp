@@ -1,0 +1,93 @@
+#include <filesystem>
+#include <fstream>
+
+#include "DataFixture.h"
+
+namespace {
+
+TEST_F(DataFixture, RegistryAssetByTypeNameWithTemplatesAndColours) {
+  auto* index = db->LoadByType<TestIndex>();
+  ASSERT_TRUE(index) << AllErrors();
+  EXPECT_EQ(index->assetPath, "TestIndex.json");
+  EXPECT_EQ(index->rainbowColorCode, Color(0.5f, 0.25f, 1.f, 1.f));
+  // A component-typed reference to a template is that component on the prototype root.
+  GameObject* barrel = db->LoadTemplate("templates/Barrel.json");
+  ASSERT_TRUE(index->defaultEnemy);
+  EXPECT_EQ(index->defaultEnemy.get(), barrel->GetComponent<TestMover>());
+  EXPECT_EQ(index->overlay.get(), db->LoadTemplate("templates/Gun.json"));
+  // ... which Instantiate() copies like any template.
+  TestMover* enemy = Instantiate(index->defaultEnemy.get());
+  ASSERT_TRUE(enemy);
+  EXPECT_FALSE(enemy->gameObject()->isPrototype());
+  EXPECT_EQ(enemy->target.get(), enemy->transform()->Find("Tip"));
+
+  // Shared instances: the same asset wherever it is named, and the Engine's asset hook agrees.
+  auto* red = db->Load<TestColor>("colors/red.json");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(index->defaultColor.get(), red);
+  EXPECT_EQ(barrel->GetComponent<TestMover>()->color.get(), red);
+  EXPECT_EQ(engine.LoadAsset("colors/red.json"), red);
+  EXPECT_EQ(db->LoadByType<TestIndex>(), index);
+  EXPECT_EQ(db->Load<TestColor>("colors/blue.json")->color, Color(0, 0, 1, 1));
+  EXPECT_TRUE(errors.empty()) << AllErrors();
+}
+
+TEST_F(DataFixture, ConfigListsTemplatesAndAssets) {
+  auto* config = db->Load<TestConfig>("GameConfig.json");
+  ASSERT_TRUE(config) << AllErrors();
+  ASSERT_EQ(config->levels.size(), 2u);
+  EXPECT_EQ(config->levels[0]->number, 1);
+  EXPECT_EQ(config->levels[1]->number, 2);
+  EXPECT_TRUE(config->levels[0]->gameObject()->isPrototype());
+  ASSERT_EQ(config->palette.size(), 3u);
+  EXPECT_EQ(config->palette[1]->color, Color(0, 0, 1, 1));
+  EXPECT_FALSE(config->palette[2]);
+  EXPECT_EQ(config->startingCoins, 100);
+
+  // A level copied from the config keeps its internal references in the copy.
+  TestLevel* level = Instantiate(config->levels[0].get());
+  ASSERT_TRUE(level);
+  ASSERT_EQ(level->segments.size(), 2u);
+  EXPECT_EQ(level->segments[0].get(), level->transform()->Find("A")->gameObject());
+  EXPECT_FALSE(level->segments[1]->activeSelf());
+  EXPECT_EQ(level->enemyTemplate.get(), db->LoadTemplate("templates/Barrel.json")->GetComponent<TestMover>());
+}
+
+TEST_F(DataFixture, VariableTakesItsInitialValueOnLoadAndKeepsItsLiveValueAcrossSceneLoads) {
+  auto* config = db->Load<TestConfig>("GameConfig.json");
+  ASSERT_TRUE(config && config->coins);
+  EXPECT_FLOAT_EQ(config->coins->value, 25.f);
+  config->coins->value = 7.f;
+  ASSERT_TRUE(engine.LoadSceneNow("Main"));
+  EXPECT_FLOAT_EQ(db->Load<TestVariable>("Coins.json")->value, 7.f);
+  EXPECT_EQ(db->Load<TestVariable>("Coins.json"), config->coins.get());
+}
+
+// A registry asset that is not there reads empty on every call, quietly, and each
+// call looks again: once the file appears it is found.
+TEST(AssetDatabaseMissing, MissingRegistryAssetIsRetriedOnEveryCall) {
+  RegisterTestDataTypes();
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cs_data_missing_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  int errorsLogged = 0;
+  auto previous = Log::SetSink([&](LogLevel l, const std::string&) { errorsLogged += l == LogLevel::Error; });
+  {
+    Engine engine;
+    auto* db = engine.AddSystem<AssetDatabase>(dir.string());
+    EXPECT_EQ(db->LoadByType<TestColor>(), nullptr);
+    EXPECT_EQ(db->LoadByType<TestColor>(), nullptr);
+    EXPECT_EQ(errorsLogged, 0);
+    std::ofstream(dir / "TestColor.json") << R"({"type": "TestColor", "fields": {"color": [0, 1, 0]}})";
+    TestColor* c = db->LoadByType<TestColor>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(db->LoadByType<TestColor>(), c);
+  }
+  Log::SetSink(std::move(previous));
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include <map>
+
+#include "DataFixture.h"
+
+namespace {
+
+enum class LoadAs { Template, Asset, Scene };
+
+struct BadCase {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::string load;
+  LoadAs as;
+  std::vector<std::string> expected;  // each must appear in what is reported
+};
+
+const char* kGood = R"({"type": "TestColor", "fields": {"color": [1, 1, 1]}})";
+
+std::vector<BadCase> Cases() {
+  return {
+      {"wrong value type at a deep path",
+       {{"levels/level1.json",
+         R"({"name": "L", "children": [{"name": "a"}, {"name": "b"},
+              {"name": "c", "components": [{"type": "TestMover", "fields": {"speed": "fast"}}]}]})"}},
+       "levels/level1.json",
+       LoadAs::Template,
+       {R"(levels/level1.json: /children/2/components/0/fields/speed: expected a number, got "fast")"}},
+      {"unknown component type",
+       {{"t.json", R"({"name": "T", "components": [{"type": "Nope"}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/type: unknown component type 'Nope'"}},
+      {"unknown field names the known ones",
+       {{"t.json", R"({"components": [{"type": "TestLevel", "fields": {"numbr": 1}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/fields/numbr: unknown field 'numbr' of TestLevel (its fields: number, segments, "
+        "enemyTemplate)"}},
+      {"unknown key of an object",
+       {{"t.json", R"({"name": "T", "colour": 1})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /colour: unknown key 'colour' of an object"}},
+      {"enum by an unknown name and out of range",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"mode": "Swim"}},
+                                      {"type": "TestMover", "fields": {"mode": 3}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {R"(t.json: /components/0/fields/mode: expected one of Walk, Run, Fly, got "Swim")",
+        "t.json: /components/1/fields/mode: expected one of Walk, Run, Fly, got 3"}},
+      {"unresolved object path",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"target": {"ref": "Nowhere"}}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/fields/target: unresolved reference: no object at 'Nowhere' in this file"}},
+      {"component missing on the named object",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"buddy": {"ref": "", "component": "TestLevel"}}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/fields/buddy: unresolved reference: '' has no component TestLevel"}},
+      {"asset reference to a missing file",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"color": {"asset": "colors/none.json"}}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/fields/color: unresolved reference: missing file 'colors/none.json'"}},
+      {"asset reference of the wrong type",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"color": {"asset": "other.json"}}}]})"},
+        {"other.json", R"({"type": "TestVariable"})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/fields/color: unresolved reference: 'other.json' is a TestVariable, expected a "
+        "TestColor"}},
+      {"asset path leaving the assets folder",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"color": {"asset": "../../etc/passwd"}}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"'../../etc/passwd' is not a path inside the assets folder"}},
+      {"nested template missing",
+       {{"t.json", R"({"name": "T", "children": [{"template": "templates/Missing.json"}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /children/0/template: cannot use template 'templates/Missing.json': missing file "
+        "'templates/Missing.json'"}},
+      {"template nesting itself",
+       {{"a.json", R"({"name": "A", "children": [{"template": "a.json"}]})"}},
+       "a.json",
+       LoadAs::Template,
+       {"a.json: /children/0/template: template 'a.json' nests itself (a.json -> a.json)"}},
+      {"templates nesting each other",
+       {{"a.json", R"({"name": "A", "children": [{"template": "b.json"}]})"},
+        {"b.json", R"({"name": "B", "children": [{"name": "x", "children": [{"template": "a.json"}]}]})"}},
+       "a.json",
+       LoadAs::Template,
+       {"b.json: /children/0/children/0/template: template 'a.json' nests itself (a.json -> b.json -> a.json)",
+        "a.json: /children/0/template: cannot use template 'b.json': 'b.json' has problems of its own"}},
+      {"override of a path the template lacks",
+       {{"t.json", R"({"name": "T", "children": [{"template": "in.json", "overrides": [{"path": "Nope", "tag": "x"}]}]})"},
+        {"in.json", R"({"name": "In"})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /children/0/overrides/0/path: no object at 'Nope' in template instance 'In'"}},
+      {"not JSON at all",
+       {{"t.json", R"({"name": "T", )"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /: not valid JSON: line 1, column"}},
+      {"colour channel out of range, every problem in one report",
+       {{"c.json", R"({"type": "TestColor", "fields": {"color": [2, 0, -1]}, "extra": true})"}},
+       "c.json",
+       LoadAs::Asset,
+       {"c.json: /fields/color/0: expected a colour channel in 0..1, got 2",
+        "c.json: /fields/color/2: expected a colour channel in 0..1, got -1",
+        "c.json: /extra: unknown key 'extra' of a data asset", "c.json: refused, 3 problems"}},
+      {"unknown asset type",
+       {{"c.json", R"({"type": "Nope"})"}},
+       "c.json",
+       LoadAs::Asset,
+       {"c.json: /type: unknown asset type 'Nope'"}},
+      {"data asset naming a scene object",
+       {{"c.json", R"({"type": "TestConfig", "fields": {"levels": [{"ref": "Level1"}]}})"}},
+       "c.json",
+       LoadAs::Asset,
+       {"c.json: /fields/levels/0: unresolved reference: a data asset has no object tree"}},
+      {"integer out of range and a bad list",
+       {{"t.json", R"({"components": [{"type": "TestMover", "fields": {"count": 1e12, "points": {"ref": ""}}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /components/0/fields/count: expected an integer, got 1000000000000.0",
+        "t.json: /components/0/fields/points: expected a list, got an object"}},
+      {"curve keys out of order and an unknown layer",
+       {{"t.json", R"({"layer": "Nope", "components": [{"type": "TestMover", "fields": {
+            "falloff": [[1, 0], [0, 1]], "mask": ["Default", "Nope"]}}]})"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /layer: expected a layer name (Default, TransparentFX, Ignore Raycast, Water, UI, Ground, Enemies) or number 0..31",
+        "t.json: /components/0/fields/falloff/1/time: expected curve keys in order of time, got 0 after 1",
+        R"(t.json: /components/0/fields/mask/1: expected a layer name (Default, TransparentFX, Ignore Raycast, Water, UI, Ground, Enemies), got "Nope")"}},
+      {"a bad scene builds nothing",
+       {{"scenes/S.json", R"({"objects": [{"name": "Good"}, {"name": "Bad", "components": [{"type": "Nope"}]}]})"}},
+       "S",
+       LoadAs::Scene,
+       {"scenes/S.json: /objects/1/components/0/type: unknown component type 'Nope'"}},
+  };
+}
+
+TEST_F(DataFixture, MalformedFilesAreRefusedWithFilePathAndExpectation) {
+  for (const BadCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    AssetDatabase bad("unused", false);
+    bad.SetFileReader([&](const std::string& path, std::string& text) {
+      auto it = c.files.find(path);
+      if (it == c.files.end()) return false;
+      text = it->second;
+      return true;
+    });
+    const size_t objectsBefore = AllGameObjects().size();
+    bool loaded = false;
+    switch (c.as) {
+      case LoadAs::Template: loaded = bad.LoadTemplate(c.load) != nullptr; break;
+      case LoadAs::Asset: loaded = bad.Load(c.load) != nullptr; break;
+      case LoadAs::Scene: loaded = bad.LoadSceneFile(c.load); break;
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(AllGameObjects().size(), objectsBefore);
+    const std::string reported = AllErrors();
+    for (const std::string& e : c.expected) EXPECT_NE(reported.find(e), std::string::npos) << "missing: " << e << "\nreported:\n" << reported;
+    // Reported once: asking again refuses quietly.
+    const size_t count = errors.size();
+    EXPECT_GE(count, 1u);
+    if (c.as == LoadAs::Template) EXPECT_EQ(bad.LoadTemplate(c.load), nullptr);
+    if (c.as == LoadAs::Asset) EXPECT_EQ(bad.Load(c.load), nullptr);
+    if (c.as == LoadAs::Scene) EXPECT_FALSE(bad.LoadSceneFile(c.load));
+    EXPECT_EQ(errors.size(), count);
+  }
+  // The game goes on with what it has.
+  errors.clear();
+  engine.RunFrames(3, 0.02f);
+  ASSERT_TRUE(db->InstantiateTemplate("templates/Gun.json"));
+  EXPECT_TRUE(errors.empty()) << AllErrors();
+}
+
+// An asset refused because of a bad reference leaves nothing behind that others could use.
+TEST_F(DataFixture, RefusedAssetIsNotHandedOutAndOthersStillLoad) {
+  std::map<std::string, std::string> files = {
+      {"a.json", R"({"type": "TestConfig", "fields": {"palette": [{"asset": "ok.json"}, {"asset": "bad.json"}]}})"},
+      {"ok.json", kGood},
+      {"bad.json", R"({"type": "TestColor", "fields": {"color": "red"}})"}};
+  AssetDatabase mem("unused", false);
+  mem.SetFileReader([&](const std::string& path, std::string& text) {
+    if (!files.count(path)) return false;
+    text = files[path];
+    return true;
+  });
+  EXPECT_EQ(mem.Load("a.json"), nullptr);
+  EXPECT_EQ(mem.Load("bad.json"), nullptr);
+  ASSERT_TRUE(mem.Load<TestColor>("ok.json"));
+  EXPECT_EQ(mem.ProblemsOf("bad.json").size(), 1u);
+  EXPECT_NE(mem.ProblemsOf("a.json").at(0).find("a.json: /fields/palette/1: unresolved reference: 'bad.json' has "
+                                                 "problems of its own"),
+            std::string::npos);
+  ASSERT_EQ(errors.size(), 2u);  // one report per refused file
+}
+
+}  // namespace
