@@ -1,0 +1,228 @@
+#include "platform/services/PrefsStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/services/AppInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::map<std::string, int> g_values;
+bool g_loaded = false;
+bool g_interruptBeforeRename = false;
+bool g_writeFailureReported = false;
+
+// FNV-1a, 64 bits: enough to catch a truncated or hand-edited file.
+std::string Checksum(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+std::string ValuesText(const std::map<std::string, int>& values) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [k, v] : values) j[k] = v;
+  return j.dump();
+}
+
+// Reads `path` into `out`; false with the reason when the content cannot be trusted.
+bool Parse(const std::string& text, std::map<std::string, int>& out, std::string& why) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    why = "not valid JSON";
+    return false;
+  }
+  if (!j.is_object()) {
+    why = "expected a JSON object at the top";
+    return false;
+  }
+  auto version = j.find("version");
+  if (version == j.end() || !version->is_number_integer()) {
+    why = "\"version\": expected an integer";
+    return false;
+  }
+  if (version->get<int64_t>() != PrefsStore::kVersion) {
+    why = "\"version\": expected " + std::to_string(PrefsStore::kVersion) + ", found " + version->dump();
+    return false;
+  }
+  auto values = j.find("values");
+  if (values == j.end() || !values->is_object()) {
+    why = "\"values\": expected an object of integers";
+    return false;
+  }
+  std::map<std::string, int> read;
+  for (auto it = values->begin(); it != values->end(); ++it) {
+    if (!it->is_number_integer() || it->get<int64_t>() < std::numeric_limits<int>::min() ||
+        it->get<int64_t>() > std::numeric_limits<int>::max()) {
+      why = "\"values." + it.key() + "\": expected a 32-bit integer, found " + it->dump();
+      return false;
+    }
+    read[it.key()] = int(it->get<int64_t>());
+  }
+  auto sum = j.find("checksum");
+  if (sum == j.end() || !sum->is_string()) {
+    why = "\"checksum\": expected a string";
+    return false;
+  }
+  if (sum->get<std::string>() != Checksum(ValuesText(read))) {
+    why = "\"checksum\": does not match the values (the file was damaged or edited)";
+    return false;
+  }
+  out = std::move(read);
+  return true;
+}
+
+void SetAside(const std::string& path, const std::string& why) {
+  std::string backup;
+  for (int n = 1;; ++n) {
+    backup = path + ".corrupt-" + std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(backup, ec)) break;
+  }
+  std::error_code ec;
+  fs::rename(path, backup, ec);
+  if (ec)
+    Log::Warning("prefs: '" + path + "': " + why + "; it could not be moved aside (" + ec.message() +
+                 "); starting from defaults");
+  else
+    Log::Warning("prefs: '" + path + "': " + why + "; kept as '" + backup + "', starting from defaults");
+}
+
+void EnsureLoaded() {
+  if (g_loaded) return;
+  g_loaded = true;
+  g_values.clear();
+  const std::string path = PrefsStore::FilePath();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return;  // a fresh install
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Warning("prefs: '" + path + "' cannot be read; starting from defaults");
+    return;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string why;
+  if (!Parse(ss.str(), g_values, why)) {
+    in.close();
+    g_values.clear();
+    SetAside(path, why);
+  }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool Fail(const std::string& what) {
+  if (!g_writeFailureReported)
+    Log::Error("prefs: " + what + ": " + std::strerror(errno) + "; progress is kept in memory only");
+  g_writeFailureReported = true;
+  return false;
+}
+}  // namespace
+
+std::string PrefsStore::FilePath() { return Application::persistentDataPath() + kFileName; }
+
+int PrefsStore::GetInt(const std::string& key, int defaultValue) {
+  EnsureLoaded();
+  auto it = g_values.find(key);
+  return it == g_values.end() ? defaultValue : it->second;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) {
+  EnsureLoaded();
+  g_values[key] = value;
+}
+
+bool PrefsStore::HasKey(const std::string& key) {
+  EnsureLoaded();
+  return g_values.count(key) != 0;
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+  EnsureLoaded();
+  g_values.erase(key);
+}
+
+void PrefsStore::DeleteAll() {
+  EnsureLoaded();
+  g_values.clear();
+  Flush();
+}
+
+const std::map<std::string, int>& PrefsStore::All() {
+  EnsureLoaded();
+  return g_values;
+}
+
+void PrefsStore::Unload() {
+  g_loaded = false;
+  g_values.clear();
+}
+
+void PrefsStore::SetInterruptBeforeRenameForTests(bool on) { g_interruptBeforeRename = on; }
+
+bool PrefsStore::Flush() {
+  EnsureLoaded();
+  const std::string dir = Application::persistentDataPath();
+  const std::string path = FilePath();
+  const std::string tmp = path + ".tmp";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    errno = ec.value();
+    return Fail("cannot create the save directory '" + dir + "'");
+  }
+
+  nlohmann::json j;
+  j["version"] = kVersion;
+  j["values"] = nlohmann::json::parse(ValuesText(g_values));
+  j["checksum"] = Checksum(ValuesText(g_values));
+  const std::string text = j.dump(2) + "\n";
+
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail("cannot write '" + tmp + "'");
+  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  ::close(fd);
+  if (!written) {
+    errno = savedErrno;
+    return Fail("cannot write '" + tmp + "'");
+  }
+  if (g_interruptBeforeRename) return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return Fail("cannot replace '" + path + "'");
+  // The rename itself reaches the disk only when the directory is synced.
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  g_writeFailureReported = false;
+  return true;
+}

@@ -1,0 +1,77 @@
+// The publisher's SDK as this build has it: a local stand-in with no network. It
+// "initialises" after a short delay of unscaled time (or never, to exercise the
+// loader's time-out), fires its initialised event once, and records the analytics
+// calls: in memory for the state dump, and as one JSON line each in analytics.jsonl
+// in the save directory ({"event", "args", "level", "time"}).
+//
+//   PublisherSdk& sdk = PublisherSdk::Get();
+//   if (sdk.IsInitialized()) ... else sdk.SubscribeInitialized([] { ... });
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+struct AnalyticsEvent {
+  std::string event;              // "LevelStarted", "TrackDesignEvent" ...
+  std::vector<std::string> text;  // string arguments, in order
+  bool hasValue = false;
+  float value = 0.f;  // the number of a design event
+  int level = -1;     // the level index when sent (-1: not known)
+  float time = 0.f;   // unscaled seconds since start
+  // The JSON line written to analytics.jsonl.
+  std::string ToJson() const;
+};
+
+class PublisherSdk final : public EngineSystem {
+ public:
+  static constexpr const char* kLogFileName = "analytics.jsonl";
+
+  // The engine's SDK, added on first use.
+  static PublisherSdk& Get();
+
+  // Unscaled seconds from the SDK's creation to its initialisation.
+  float initializeDelay = 0.3f;
+  // Never initialise (a slow or failing SDK).
+  bool neverInitialize = false;
+
+  void BeginFrame() override;
+
+  bool IsInitialized() const { return _initialized; }
+  // The handler runs once, when the SDK finishes its start-up (not if it already has).
+  int SubscribeInitialized(std::function<void()> handler);
+  void UnsubscribeInitialized(int id);
+
+  // Where the level index in each record comes from (the game installs it).
+  void SetLevelIndexSource(std::function<int()> source) { _levelIndex = std::move(source); }
+
+  // ---- the analytics calls ----
+  void InitializeAnalytics();
+  void MainMenuLoaded();
+  void GameplayStarted();
+  void LevelStarted(const std::string& levelId);
+  void LevelFailed();
+  void LevelCompleted();
+  void TrackDesignEvent(const std::string& name, float value);
+
+  bool analyticsInitialized() const { return _analyticsInitialized; }
+  const std::vector<AnalyticsEvent>& events() const { return _events; }
+
+ private:
+  void Record(AnalyticsEvent e);
+
+  bool _initialized = false;
+  bool _analyticsInitialized = false;
+  float _elapsed = 0.f;
+  struct Handler {
+    int id;
+    std::function<void()> fn;
+  };
+  std::vector<Handler> _handlers;
+  int _nextHandler = 0;
+  std::function<int()> _levelIndex;
+  std::vector<AnalyticsEvent> _events;
+  bool _writeFailureReported = false;
+};
