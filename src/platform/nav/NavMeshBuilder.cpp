@@ -233,6 +233,11 @@ bool NavMeshBuilder::BuildTile(const NavMeshBuildInput& in, const NavBuildSettin
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return fail("building height detail");
 
+  // Recast puts the polygons and their height detail one cell above the voxel tops;
+  // take that back (here and in the tile's origin below) so a flat floor's surface lies
+  // on the floor, not a cell above it.
+  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= cfg.ch;
+
   // Every walkable polygon gets flag 1: Detour's default filter skips polygons without flags.
   for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
 
@@ -254,6 +259,7 @@ bool NavMeshBuilder::BuildTile(const NavMeshBuildInput& in, const NavBuildSettin
   p.walkableClimb = s.agentMaxClimb;
   std::memcpy(p.bmin, pmesh->bmin, sizeof(p.bmin));
   std::memcpy(p.bmax, pmesh->bmax, sizeof(p.bmax));
+  p.bmin[1] -= cfg.ch;
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;

@@ -13,7 +13,7 @@
 
 namespace {
 // Bump when the build pipeline or the tile layout changes, so old entries miss.
-constexpr uint32_t kBuildVersion = 1;
+constexpr uint32_t kBuildVersion = 2;
 constexpr char kMagic[4] = {'C', 'S', 'N', 'V'};
 
 struct FileHeader {

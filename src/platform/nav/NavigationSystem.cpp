@@ -207,9 +207,11 @@ static dtCrowdAgentParams MakeParams(const NavMeshAgent* a) {
   p.height = std::max(a->height, 0.01f);
   p.maxAcceleration = std::max(a->acceleration, 0.f);
   p.maxSpeed = a->isStopped ? 0.f : std::max(a->speed, 0.f);
-  p.collisionQueryRange = p.radius * 12.f;
+  // Neighbours within eight radii are avoided; a light separation keeps a group from
+  // bunching without shoving agents that merely walk side by side.
+  p.collisionQueryRange = p.radius * 8.f;
   p.pathOptimizationRange = p.radius * 30.f;
-  p.separationWeight = 2.f;
+  p.separationWeight = 0.5f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                   DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   p.obstacleAvoidanceType = 0;
@@ -368,7 +370,10 @@ void NavigationSystem::Simulate() {
         a->_remaining = 0.f;
       } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
         const float rem = m.Remaining(a);
-        if (rem <= std::max(a->stoppingDistance, kArrive)) {
+        // Arrived: close enough, or come to rest within its own radius of the goal
+        // (neighbours standing round the goal can hold an agent just short of it).
+        const bool stalled = rem <= a->radius && glm::length(a->_velocity) < 0.02f;
+        if (rem <= std::max(a->stoppingDistance, kArrive) || stalled) {
           m.crowd->resetMoveTarget(a->_crowdIndex);
           a->_wantsDestination = false;
           a->_arrived = true;
