@@ -9,6 +9,15 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tween.h"
 
+namespace {
+// The one cube the merged piles are built from (made again for a new engine).
+Mesh* UnitCube() {
+  static Ref<Mesh> cube;
+  if (!cube) cube = Mesh::CreateCube();
+  return cube.get();
+}
+}  // namespace
+
 void BodyPart::Fields(FieldVisitor& v) {
   ShootablePart::Fields(v);
   Visit(v, "bodyPartType", bodyPartType);
@@ -190,7 +199,7 @@ void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const
   // than 1.0 the whole pile goes.
   const bool rootLow = destroyedState->transform()->position().y <= 1.f;
   std::vector<Mesh::CombineInstance> parts;
-  Mesh* cube = CharacterPlatform::UnitCube();
+  Mesh* cube = UnitCube();
   if (pile) {
     const std::vector<Mat4> matrices = CharacterPlatform::PileVoxelMatrices(pile);
     for (size_t k = 0; k < matrices.size(); ++k) {

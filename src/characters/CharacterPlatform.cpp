@@ -4,7 +4,7 @@
 #include "platform/nav/CrowdAgent.h"
 #include "platform/nav/CrowdArea.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/Mesh.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 Component* ComponentNamed(GameObject* g, const char* typeName) {
@@ -48,6 +48,10 @@ void RemoveColliders(GameObject* g) {
 
 GameObject* ColliderObject(Collider* c) { return c ? c->gameObject() : nullptr; }
 
+void ApplyImpulse(GameObject* g, const Vec3& impulse) {
+  if (Rigidbody* rb = g ? g->GetComponent<Rigidbody>() : nullptr) rb->AddForce(impulse, ForceMode::Impulse);
+}
+
 bool IsDestructible(GameObject* g) { return ComponentNamed(g, "Destructible") != nullptr; }
 bool DestructibleDestroyed(GameObject*) { return false; }
 void DestructibleDestruct(GameObject* g) {
@@ -85,9 +89,4 @@ void PileFreeze(Component*) {}
 std::vector<Mat4> PileVoxelMatrices(Component*) { return {}; }
 void PileRemove(Component*) {}
 Material* PileMaterial(Component*) { return nullptr; }
-Mesh* UnitCube() {
-  static Ref<Mesh> cube;
-  if (!cube) cube = Mesh::CreateCube();
-  return cube.get();
-}
 }  // namespace CharacterPlatform

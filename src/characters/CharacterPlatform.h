@@ -26,6 +26,8 @@ void DisableColliders(GameObject* g);
 // Removes every collider on the object.
 void RemoveColliders(GameObject* g);
 GameObject* ColliderObject(Collider* c);
+// An instantaneous push (momentum change) on the object's rigid body, if it has one.
+void ApplyImpulse(GameObject* g, const Vec3& impulse);
 
 // ---- props ----
 // Props are found by their component's type name, so the enemy needs no knowledge of
@@ -65,8 +67,6 @@ void PileFreeze(Component* pile);
 std::vector<Mat4> PileVoxelMatrices(Component* pile);
 // The material the pile's voxels are drawn with (the first voxel's).
 Material* PileMaterial(Component* pile);
-// A unit cube centred on the origin, shared.
-Mesh* UnitCube();
 // Stops drawing the pile's voxels and forgets them.
 void PileRemove(Component* pile);
 }  // namespace CharacterPlatform

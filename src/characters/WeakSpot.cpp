@@ -3,7 +3,6 @@
 #include "characters/CharacterPlatform.h"
 #include "characters/MaterialManager.h"
 #include "platform/core/Random.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tween.h"
 
@@ -49,9 +48,7 @@ void WeakSpot::Hit() {
   for (Transform* t : pieces) {
     t->gameObject()->SetActive(true);
     t->SetParent(nullptr, true);
-    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>()) {
-      const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
-      rb->AddForce(push, ForceMode::Impulse);
-    }
+    const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
+    CharacterPlatform::ApplyImpulse(t->gameObject(), push);
   }
 }
