@@ -29,7 +29,6 @@ bool TryDisplay(EGLDisplay dpy, EGLContext& outContext, std::string& why) {
   }
   if (!eglBindAPI(EGL_OPENGL_API)) {
     why = "eglBindAPI(EGL_OPENGL_API) failed";
-    eglTerminate(dpy);
     return false;
   }
   const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
@@ -44,14 +43,12 @@ bool TryDisplay(EGLDisplay dpy, EGLContext& outContext, std::string& why) {
                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, ctxAttribs);
   if (ctx == EGL_NO_CONTEXT) {
-    why = "no OpenGL 3.3 core context (eglCreateContext error 0x" + std::to_string(eglGetError()) + ")";
-    eglTerminate(dpy);
+    why = "no OpenGL 3.3 core context (eglCreateContext error " + std::to_string(eglGetError()) + ")";
     return false;
   }
   if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
     why = "eglMakeCurrent without a surface failed";
     eglDestroyContext(dpy, ctx);
-    eglTerminate(dpy);
     return false;
   }
   outContext = ctx;
@@ -61,7 +58,23 @@ bool TryDisplay(EGLDisplay dpy, EGLContext& outContext, std::string& why) {
 
 GLContext::~GLContext() { Destroy(); }
 
+// The display is initialised once per process and never terminated: terminating
+// unloads the driver, and re-initialising it for every renderer (each test makes one)
+// costs time for nothing.
+static EGLDisplay g_display = EGL_NO_DISPLAY;
+
 bool GLContext::CreateHeadless(std::string& error) {
+  if (g_display != EGL_NO_DISPLAY) {
+    EGLContext ctx = EGL_NO_CONTEXT;
+    std::string why;
+    if (TryDisplay(g_display, ctx, why)) {
+      _display = g_display;
+      _context = ctx;
+      return true;
+    }
+    error = "no headless OpenGL context: " + why;
+    return false;
+  }
   const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   std::string tried;
   std::vector<EGLDisplay> candidates;
@@ -78,6 +91,7 @@ bool GLContext::CreateHeadless(std::string& error) {
     EGLContext ctx = EGL_NO_CONTEXT;
     std::string why;
     if (TryDisplay(dpy, ctx, why)) {
+      g_display = dpy;
       _display = dpy;
       _context = ctx;
       if (epoxy_gl_version() < 33) {
@@ -113,7 +127,13 @@ void GLContext::Destroy() {
   if (!_display) return;
   eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (_context) eglDestroyContext(_display, _context);
-  eglTerminate(_display);
   _display = nullptr;
   _context = nullptr;
+}
+
+// The Mesa driver keeps a few allocations for the life of the process on purpose; the
+// leak checker of the sanitizer builds is told to look past them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgallium\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libLLVM\nleak:libglapi\nleak:swrast_dri\n"
+         "leak:dri_\nleak:libdrm\n";
 }

@@ -1,0 +1,364 @@
+// Frames drawn headless and read back: checked for what they show, not pixel-exact.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Layers.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Image.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlineEffect.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/render/ShapeQuad.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLabel.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace {
+class DrawTest : public RenderTest {
+ protected:
+  Camera* MakeCamera(const Vec3& pos, const Vec3& euler, CameraClearFlags flags = CameraClearFlags::SolidColor,
+                     Color background = Color::Black()) {
+    GameObject* go = GameObject::Create("Camera");
+    go->tag = "MainCamera";
+    go->transform()->SetPosition(pos);
+    go->transform()->SetEulerAngles(euler);
+    auto* cam = go->AddComponent<Camera>();
+    cam->clearFlags = flags;
+    cam->backgroundColor = background;
+    return cam;
+  }
+  MeshRenderer* MakeBox(const Vec3& pos, const Color& c, const char* shader = "Unlit", float size = 1.f) {
+    GameObject* go = GameObject::Create("Box");
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(Vec3(size));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::CreateCube();
+    r->SetMaterial(0, Material::Create(shader, c));
+    return r;
+  }
+  Color PixelAt(const Camera* cam, const Vec3& world) {
+    const Vec3 s = cam->WorldToScreenPoint(world);
+    return render->ReadPixel(int(s.x), int(s.y));
+  }
+  // How many pixels in [x0, x1) x [y0, y1) are within tolerance of `c`.
+  int CountNear(const std::vector<uint8_t>& px, int x0, int y0, int x1, int y1, const Color& c, float tol = 0.15f) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(kHeight, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(kWidth, x1); ++x) {
+        const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
+        if (Near({p[0] / 255.f, p[1] / 255.f, p[2] / 255.f}, c, tol)) ++n;
+      }
+    return n;
+  }
+};
+
+TEST_F(DrawTest, SkyAtTheTopFogTowardsTheHorizon) {
+  RequireDevice();
+  RenderSettings::skyTopColor = {0.1f, 0.3f, 0.9f, 1.f};
+  RenderSettings::skyHorizonColor = {0.9f, 0.5f, 0.9f, 1.f};  // unlike the fog, so the two can be told apart
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.8f, 0.8f, 0.7f, 1.f};
+  RenderSettings::fogStartDistance = 5.f;
+  RenderSettings::fogEndDistance = 40.f;
+  Camera* cam = MakeCamera({0, 1.5f, 0}, {0, 0, 0}, CameraClearFlags::Skybox);
+  cam->fieldOfView = 60.f;
+  GameObject* ground = GameObject::Create("Ground");
+  auto* g = ground->AddComponent<MeshRenderer>();
+  g->mesh = Mesh::CreatePlane(2000.f);
+  g->SetMaterial(0, Material::Create("Unlit", {0.1f, 0.6f, 0.1f, 1.f}));
+  engine->Frame();
+
+  // The top of a view looking level with a 60-degree field of view is 30 degrees up,
+  // well into the sky's top colour.
+  const Color top = render->ReadPixel(kWidth / 2, kHeight - 1);
+  EXPECT_TRUE(Near(top, RenderSettings::skyTopColor, 0.12f)) << Describe(top);
+  // Just below the horizon the ground is hundreds of units away: fog colour.
+  const Color farGround = render->ReadPixel(kWidth / 2, kHeight / 2 - 3);
+  EXPECT_TRUE(Near(farGround, RenderSettings::fogColor)) << Describe(farGround);
+  // At the bottom the ground is a few units away and keeps its own colour.
+  const Color nearGround = render->ReadPixel(kWidth / 2, 1);
+  EXPECT_TRUE(Near(nearGround, {0.1f, 0.6f, 0.1f}, 0.1f)) << Describe(nearGround);
+  // Just above the horizon: the sky's horizon colour.
+  const Color horizon = render->ReadPixel(kWidth / 2, kHeight / 2 + 2);
+  EXPECT_TRUE(Near(horizon, RenderSettings::skyHorizonColor, 0.1f)) << Describe(horizon);
+
+  // A sky material takes over from the settings' gradient.
+  Material* skyMat = Material::Create("Sky", {1.f, 1.f, 0.f, 1.f});
+  RenderSettings::skybox = skyMat;
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight - 1), {1.f, 1.f, 0.f}, 0.12f));
+}
+
+TEST_F(DrawTest, ABoxIsDrawnWhereItsProjectionSays) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 2, -6}, {10, 15, 0});
+  struct Case {
+    Vec3 position;
+    Color color;
+  } cases[] = {{{-1.5f, 1.f, 2.f}, {1, 0, 0, 1}}, {{2.f, 2.5f, 4.f}, {0, 0, 1, 1}}, {{0.5f, 0.f, 0.f}, {0, 1, 0, 1}}};
+  for (const Case& c : cases) MakeBox(c.position, c.color, "Unlit", 0.8f);
+  engine->Frame();
+  for (const Case& c : cases) {
+    const Color px = PixelAt(cam, c.position);
+    EXPECT_TRUE(Near(px, c.color)) << "box at " << c.position.x << "," << c.position.y << " reads " << Describe(px);
+    // A pixel well outside the box (above it by two sizes) is the background.
+    EXPECT_TRUE(Near(PixelAt(cam, c.position + Vec3(0, 1.6f, 0)), Color::Black()));
+  }
+}
+
+TEST_F(DrawTest, LightShadeAndShadowDarkenTheGround) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+  GameObject* sun = GameObject::Create("Sun");
+  auto* light = sun->AddComponent<Light>();
+  light->shadowStrength = 1.f;
+  sun->transform()->SetEulerAngles({90, 0, 0});  // straight down
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(50.f);
+  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  MakeBox({0, 2.f, 0}, Color::White(), "Lit", 1.5f);
+  engine->Frame();
+  const Color shaded = PixelAt(cam, {0, 0, 0});        // under the box
+  const Color open = PixelAt(cam, {3.f, 0, 0});        // in the sun
+  EXPECT_GT(open.r, shaded.r + 0.3f) << Describe(open) << " vs " << Describe(shaded);
+  // Ambient only in the shadow.
+  EXPECT_TRUE(Near(shaded, RenderSettings::ambientLight, 0.08f)) << Describe(shaded);
+  light->shadows = false;
+  engine->Frame();
+  EXPECT_TRUE(Near(PixelAt(cam, {0, 0, 0}), open, 0.05f));
+}
+
+TEST_F(DrawTest, ASecondCameraReplacesTheMainView) {
+  RequireDevice();
+  Camera* main = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, 0}, {1, 0, 0, 1}, "Unlit", 2.f);
+  Camera* second = MakeCamera({0, 0, -5}, {0, 180, 0}, CameraClearFlags::SolidColor, {0, 0, 1, 1});
+  second->gameObject()->tag = "Untagged";
+  second->depth = 1.f;
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), {0, 0, 1})) << "the second camera looks away";
+  EXPECT_EQ(render->stats().cameras, 2);
+  second->SetEnabled(false);
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), {1, 0, 0}));
+  // A camera in a corner viewport draws only there.
+  second->SetEnabled(true);
+  second->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth - 2, kHeight - 2), {0, 0, 1}));
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), {1, 0, 0}));
+  (void)main;
+}
+
+TEST_F(DrawTest, CullingMaskHidesLayers) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MeshRenderer* box = MakeBox({0, 0, 0}, {1, 1, 1, 1}, "Unlit", 2.f);
+  box->gameObject()->layer = 5;
+  cam->cullingMask = LayerMask{~(1u << 5)};
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), Color::Black()));
+  cam->cullingMask = LayerMask::All();
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), Color::White()));
+}
+
+TEST_F(DrawTest, InstancedVoxelsCostOneDrawCallPerMaterial) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 5, -20}, {15, 0, 0});
+  Mesh* cube = Mesh::CreateCube();
+  std::vector<Material*> mats = {Material::Create("Unlit", {1, 0, 0, 1}), Material::Create("Unlit", {0, 1, 0, 1}),
+                                 Material::Create("Lit", {0, 0, 1, 1})};
+  auto drawCallsFor = [&](int perMaterial) {
+    std::vector<Mat4> m;
+    for (int i = 0; i < perMaterial; ++i)
+      m.push_back(glm::scale(glm::translate(Mat4(1.f), Vec3(float(i % 50) * 0.3f - 7.f, float(i / 50) * 0.3f, 0)), Vec3(0.2f)));
+    for (Material* mat : mats) render->DrawInstanced(cube, mat, m.data(), nullptr, m.size());
+    engine->Frame();
+    EXPECT_EQ(render->stats().instances, int64_t(perMaterial) * int64_t(mats.size()));
+    return render->stats().drawCalls;
+  };
+  engine->Frame();
+  const int empty = render->stats().drawCalls;
+  EXPECT_EQ(drawCallsFor(10), empty + 3);
+  EXPECT_EQ(drawCallsFor(3000), empty + 3);
+  // The queue is per frame: nothing is drawn twice.
+  engine->Frame();
+  EXPECT_EQ(render->stats().drawCalls, empty);
+  // Instances are coloured by their material times their own colour.
+  const Vec3 ahead = cam->ScreenPointToRay({kWidth / 2.f, kHeight / 2.f}).GetPoint(15.f);
+  const Mat4 one = glm::scale(glm::translate(Mat4(1.f), ahead), Vec3(3.f));
+  const Color yellow{1, 1, 0, 1};
+  render->DrawInstanced(cube, Material::Create("Unlit", {1, 1, 1, 1}), &one, &yellow, 1);
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), yellow)) << Describe(render->ReadPixel(kWidth / 2, kHeight / 2));
+}
+
+TEST_F(DrawTest, ScreenTextIsDrawnWhereItIsPlaced) {
+  RequireDevice();
+  MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClearFlags::SolidColor, Color::White());
+  GameObject* go = GameObject::Create("Label");
+  auto* label = go->AddComponent<TextLabel>();
+  label->text = "HIT 42";
+  label->screenSpace = true;
+  label->fontSize = 30.f;
+  label->color = Color::Black();
+  const Vec2 size = label->Measure();
+  EXPECT_GT(size.x, 60.f);
+  EXPECT_NEAR(size.y, 30.f * 1.17f, 6.f);  // one line, a little taller than the font size
+  struct Case {
+    TextAlignment alignment;
+    float left, right;  // where the ink lies relative to the anchor, as fractions of the width
+  } cases[] = {{TextAlignment::Left, 0.f, 1.f}, {TextAlignment::Center, -0.5f, 0.5f}, {TextAlignment::Right, -1.f, 0.f}};
+  const Vec2 anchor{160.f, 90.f};
+  go->transform()->SetPosition({anchor.x, anchor.y, 0.f});
+  for (const Case& c : cases) {
+    label->alignment = c.alignment;
+    engine->Frame();
+    const std::vector<uint8_t> px = render->ReadPixels();
+    const int x0 = int(anchor.x + c.left * size.x), x1 = int(anchor.x + c.right * size.x);
+    const int y0 = int(anchor.y - size.y / 2), y1 = int(anchor.y + size.y / 2);
+    const int inside = CountNear(px, x0, y0, x1, y1, Color::Black(), 0.3f);
+    const int total = CountNear(px, 0, 0, kWidth, kHeight, Color::Black(), 0.3f);
+    EXPECT_GT(inside, 150) << "alignment " << int(c.alignment);
+    EXPECT_GE(inside, total * 95 / 100) << "ink outside the text's box, alignment " << int(c.alignment);
+  }
+}
+
+TEST_F(DrawTest, WorldTextFacesACameraLookingForward) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  auto* label = GameObject::Create("Label")->AddComponent<TextLabel>();
+  label->text = "L";  // an L: ink at the bottom-left, none at the top-right
+  label->fontSize = 3.f;
+  engine->Frame();
+  // The ink of an L lies left of and below the middle of its letter box; mirrored or
+  // upside-down text would move it right or up.
+  const std::vector<uint8_t> px = render->ReadPixels();
+  Vec2 sum{0.f};
+  int n = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (px[(size_t(y) * kWidth + size_t(x)) * 4] > 128) {
+        sum += Vec2(float(x), float(y));
+        ++n;
+      }
+  ASSERT_GT(n, 100);
+  const Vec2 centroid = sum / float(n);
+  const Vec3 origin = cam->WorldToScreenPoint({0, 0, 0});
+  const float cap = 3.f * 0.73f * float(kHeight) / (2.f * 5.f * std::tan(30.f * Mathf::Deg2Rad));  // pixels
+  // Ink bounds: the L's box is its advance wide; centred on the origin.
+  int minX = kWidth, maxX = 0, minY = kHeight, maxY = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (px[(size_t(y) * kWidth + size_t(x)) * 4] > 128) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  EXPECT_LT(centroid.x, (minX + maxX) * 0.5f) << "mirrored text?";
+  EXPECT_LT(centroid.y, (minY + maxY) * 0.5f) << "upside-down text?";
+  EXPECT_NEAR((minX + maxX) * 0.5f, origin.x, 0.2f * cap) << "centred on its object";
+  EXPECT_NEAR(float(maxY - minY), cap, 0.2f * cap) << "as tall as a capital at that size";
+}
+
+TEST_F(DrawTest, TrailIsDrawnBehindAMovingObject) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+  GameObject* mover = GameObject::Create("Mover");
+  auto* trail = mover->AddComponent<TrailRenderer>();
+  trail->time = 1.f;
+  trail->startWidth = trail->endWidth = 0.5f;
+  trail->startColor = trail->endColor = {0, 1, 0, 1};
+  for (int i = 0; i <= 30; ++i) {  // 0.5 s moving along +X at 6 units a second
+    mover->transform()->SetPosition({-3.f + 0.2f * float(i), 0, 0});
+    engine->Frame();
+  }
+  const Vec3 head = mover->transform()->position();
+  EXPECT_TRUE(Near(PixelAt(cam, head - Vec3(1.5f, 0, 0)), {0, 1, 0})) << "behind the object";
+  EXPECT_TRUE(Near(PixelAt(cam, head - Vec3(4.5f, 0, 0)), {0, 1, 0})) << "the start, 0.5 s old";
+  EXPECT_TRUE(Near(PixelAt(cam, head + Vec3(1.f, 0, 0)), Color::Black())) << "nothing ahead";
+  EXPECT_TRUE(Near(PixelAt(cam, head + Vec3(-1.5f, 1.f, 0)), Color::Black())) << "only as wide as set";
+  // Stopped emitting, it fades: after its time it is gone.
+  trail->emitting = false;
+  for (int i = 0; i < 70; ++i) engine->Frame();
+  EXPECT_TRUE(Near(PixelAt(cam, head - Vec3(1.5f, 0, 0)), Color::Black()));
+}
+
+TEST_F(DrawTest, OutlineRimsTheHighlightedObject) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MeshRenderer* box = MakeBox({0, 0, 0}, {0, 0, 1, 1}, "Unlit", 1.f);
+  auto* outline = box->gameObject()->AddComponent<OutlineEffect>();
+  outline->outlineColor = {1, 1, 0, 1};
+  outline->outlineWidth = 0.15f;
+  engine->Frame();
+  EXPECT_TRUE(Near(PixelAt(cam, {0, 0, -0.5f}), {0, 0, 1})) << "the object itself is untouched";
+  const Color rim = PixelAt(cam, {0.55f, 0, -0.5f});
+  EXPECT_TRUE(Near(rim, {1, 1, 0})) << Describe(rim);
+  EXPECT_TRUE(Near(PixelAt(cam, {0.9f, 0, -0.5f}), Color::Black()));
+  outline->SetEnabled(false);
+  engine->Frame();
+  EXPECT_TRUE(Near(PixelAt(cam, {0.55f, 0, -0.5f}), Color::Black()));
+}
+
+TEST_F(DrawTest, SpritesAndShapesAreTintedAndOutlined) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  GameObject* s = GameObject::Create("Sprite");
+  s->transform()->SetPosition({-1.5f, 0, 0});
+  auto* sr = s->AddComponent<SpriteRenderer>();  // no picture: a tinted unit square
+  sr->color = {1, 0.5f, 0, 1};
+  GameObject* q = GameObject::Create("Quad");
+  q->transform()->SetPosition({1.5f, 0, 0});
+  auto* shape = q->AddComponent<ShapeQuad>();
+  shape->width = shape->height = 1.6f;
+  shape->cornerRadius = 0.4f;
+  shape->color = {0, 1, 1, 1};
+  shape->outlineWidth = 0.2f;
+  shape->outlineColor = {1, 0, 1, 1};
+  engine->Frame();
+  EXPECT_TRUE(Near(PixelAt(cam, {-1.5f, 0, 0}), {1, 0.5f, 0}));
+  EXPECT_TRUE(Near(PixelAt(cam, {-1.5f + 0.45f, 0.45f, 0}), {1, 0.5f, 0})) << "square corners";
+  EXPECT_TRUE(Near(PixelAt(cam, {1.5f, 0, 0}), {0, 1, 1})) << "fill";
+  EXPECT_TRUE(Near(PixelAt(cam, {1.5f + 0.7f, 0, 0}), {1, 0, 1})) << "outline along the edge";
+  EXPECT_TRUE(Near(PixelAt(cam, {1.5f + 0.78f, 0.78f, 0}), Color::Black())) << "rounded corner left open";
+}
+
+TEST_F(DrawTest, SkinnedMeshIsDrawnWhereItsBoneIs) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -8}, {0, 0, 0});
+  GameObject* root = GameObject::Create("Figure");
+  GameObject* bone = GameObject::Create("Bone", root->transform());
+  auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+  Mesh* m = Mesh::CreateCube();
+  m->boneIndices.assign(m->vertices.size(), 0);
+  smr->sharedMesh = m;
+  smr->bones = {bone->transform()};
+  smr->SetMaterial(0, Material::Create("Unlit", {1, 0, 0, 1}));
+  bone->transform()->SetLocalPosition({2, 1, 0});
+  engine->Frame();
+  EXPECT_TRUE(Near(PixelAt(cam, {2, 1, 0}), {1, 0, 0}));
+  EXPECT_TRUE(Near(PixelAt(cam, {0, 0, 0}), Color::Black()));
+}
+
+TEST_F(DrawTest, ScreenshotIsWrittenTopRowFirst) {
+  RequireDevice();
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  auto* top = GameObject::Create("Top")->AddComponent<ShapeQuad>();
+  top->transform()->SetPosition({0, 50, 0});  // a huge quad covering the upper half
+  top->width = top->height = 100.f;
+  top->color = {1, 0, 0, 1};
+  engine->Frame();
+  const std::string path = testing::TempDir() + "render_shot.png";
+  ASSERT_TRUE(render->Screenshot(path));
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  std::string error;
+  ASSERT_TRUE(Image::Load(path, w, h, px, error)) << error;  // loads rows bottom-up again
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+  EXPECT_EQ(px[(size_t(h - 1) * size_t(w)) * 4], 255) << "top row red";
+  EXPECT_EQ(px[0], 0) << "bottom row black";
+  EXPECT_FALSE(render->Screenshot("/nonexistent-dir/x.png"));
+}
+}  // namespace
