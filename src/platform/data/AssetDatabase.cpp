@@ -25,11 +25,15 @@ struct AssetDatabase::Entry {
   Asset* asset = nullptr;               // adopted by the Engine once loaded
   Ref<GameObject> root;                 // template prototype root, or a scene's holder
   Ref<GameObject> holder;               // while a template is built
+  size_t objectCount = 0;               // objects in a template's tree
+  int treeDepth = 0;                    // levels below a template's root
 };
 
 namespace {
 // Deeper object trees than this are refused rather than risking the stack.
 constexpr int kMaxTreeDepth = 128;
+// ... and templates larger than this (nested templates multiply quickly).
+constexpr size_t kMaxTreeObjects = 1u << 16;
 // Files larger than this are not authored data.
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
@@ -49,6 +53,13 @@ std::string Normalise(const std::string& path) {
     out += seg;
   }
   return out;
+}
+
+// Objects in the tree and its depth below `g`.
+void Measure(const GameObject* g, int depth, size_t& count, int& maxDepth) {
+  ++count;
+  maxDepth = std::max(maxDepth, depth);
+  for (Transform* c : g->transform()->children()) Measure(c->gameObject(), depth + 1, count, maxDepth);
 }
 
 std::string Stem(const std::string& path) {
@@ -156,7 +167,7 @@ class AssetDatabase::Loader final : public ReferenceResolver {
   void Expected(const std::string& ptr, const std::string& what, const Json& got) {
     _p.Add(ptr, "expected " + what + ", got " + Describe(got));
   }
-  GameObject* Nest(const Json& j, const std::string& ptr, Transform* parent);
+  GameObject* Nest(const Json& j, const std::string& ptr, Transform* parent, int depth);
   void ObjectProperties(const Json& j, const std::string& ptr, GameObject* go);
   void Components(const Json& j, const std::string& ptr, GameObject* go);
   void Overrides(const Json& j, const std::string& ptr, GameObject* instance);
@@ -173,9 +184,27 @@ class AssetDatabase::Loader final : public ReferenceResolver {
     }
   }
 
+  // Refuses to grow the tree past the limits; true when `more` objects `depth` levels
+  // deep still fit.
+  bool Room(const std::string& ptr, size_t more, int depth) {
+    if (depth > kMaxTreeDepth) {
+      _p.Add(ptr, "the object tree is deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+      return false;
+    }
+    if (_objects + more > kMaxTreeObjects) {
+      if (!_tooMany) _p.Add(ptr, "the file would hold more than " + std::to_string(kMaxTreeObjects) + " objects");
+      _tooMany = true;
+      return false;
+    }
+    _objects += more;
+    return true;
+  }
+
   AssetDatabase& _db;
   Problems& _p;
   std::vector<Pending> _pending;
+  size_t _objects = 0;
+  bool _tooMany = false;
 };
 
 bool AssetDatabase::Loader::ReadLayer(const Json& j, const std::string& ptr, int& layer) {
@@ -279,7 +308,7 @@ void AssetDatabase::Loader::Components(const Json& j, const std::string& ptr, Ga
   }
 }
 
-GameObject* AssetDatabase::Loader::Nest(const Json& j, const std::string& ptr, Transform* parent) {
+GameObject* AssetDatabase::Loader::Nest(const Json& j, const std::string& ptr, Transform* parent, int depth) {
   const std::string tp = PointerStep(ptr, "template");
   const Json& t = j["template"];
   if (!t.is_string()) {
@@ -307,6 +336,7 @@ GameObject* AssetDatabase::Loader::Nest(const Json& j, const std::string& ptr, T
     _p.Add(tp, "'" + path + "' is not a template");
     return nullptr;
   }
+  if (!Room(ptr, e->objectCount, depth + e->treeDepth)) return nullptr;
   return Engine::Current().InstantiateTree(e->root.get(), parent, false, nullptr, nullptr);
 }
 
@@ -382,10 +412,6 @@ void AssetDatabase::Loader::Overrides(const Json& j, const std::string& ptr, Gam
 
 GameObject* AssetDatabase::Loader::BuildObject(const Json& j, const std::string& ptr, Transform* parent,
                                                int depth) {
-  if (depth > kMaxTreeDepth) {
-    _p.Add(ptr, "the object tree is deeper than " + std::to_string(kMaxTreeDepth) + " levels");
-    return nullptr;
-  }
   if (!j.is_object()) {
     Expected(ptr, "an object {\"name\", \"components\", \"children\", ...} or {\"template\": \"templates/File.json\"}",
              j);
@@ -397,10 +423,11 @@ GameObject* AssetDatabase::Loader::BuildObject(const Json& j, const std::string&
     CheckKeys(j, ptr,
               {"template", "name", "tag", "layer", "active", "transform", "components", "children", "overrides"},
               "a nested template", 0);
-    go = Nest(j, ptr, parent);
+    go = Nest(j, ptr, parent, depth);
     if (!go) return nullptr;
   } else {
     CheckKeys(j, ptr, {"name", "tag", "layer", "active", "transform", "components", "children"}, "an object", 0);
+    if (!Room(ptr, 1, depth)) return nullptr;
     go = GameObject::CreatePrototype("GameObject", parent);
   }
   ObjectProperties(j, ptr, go);
@@ -632,6 +659,7 @@ void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::str
   } else {
     e.root->transform()->SetParent(nullptr, false);
     DestroyImmediate(holder);
+    Measure(e.root.get(), 0, e.objectCount, e.treeDepth);
   }
 }
 

@@ -16,8 +16,33 @@ struct BadCase {
 
 const char* kGood = R"({"type": "TestColor", "fields": {"color": [1, 1, 1]}})";
 
+// A tree `levels` deep, and a template that nests a wide one many times over.
+std::string DeepTree(int levels) {
+  std::string s;
+  for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
+  s += "{}";
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s;
+}
+std::string Repeated(const std::string& item, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += (i ? ", " : "") + item;
+  return s;
+}
+
 std::vector<BadCase> Cases() {
   return {
+      {"too deep a tree",
+       {{"t.json", DeepTree(200)}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /children/0/children/0/", "the object tree is deeper than 128 levels"}},
+      {"nested templates multiplying past the object limit",
+       {{"t.json", R"({"children": [)" + Repeated(R"({"template": "wide.json"})", 300) + "]}"},
+        {"wide.json", R"({"children": [)" + Repeated("{}", 299) + "]}"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /children/218: the file would hold more than 65536 objects"}},
       {"wrong value type at a deep path",
        {{"levels/level1.json",
          R"({"name": "L", "children": [{"name": "a"}, {"name": "b"},
