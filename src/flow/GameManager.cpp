@@ -1,0 +1,78 @@
+#include "flow/GameManager.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/PrefsStore.h"
+#include "platform/services/PublisherSdk.h"
+
+void GameManager::Fields(FieldVisitor& v) {
+  Visit(v, "GameScene", GameScene);
+  Visit(v, "LevelIndex", LevelIndex);
+  Visit(v, "DebugMode", DebugMode);
+  Visit(v, "config", config);
+  Visit(v, "playerCoins", playerCoins);
+  Visit(v, "activeLevel", activeLevel);
+  Visit(v, "CurrentWeapon", CurrentWeapon);
+  Visit(v, "firstSniperLevelIndex", firstSniperLevelIndex);
+}
+
+void GameManager::Start() {
+  Haptics::SetEnabled(false);  // haptic feedback stays off for the whole run
+  Load();
+  if (config) {
+    for (size_t i = 0; i < config->levels.size(); ++i) {
+      const Level* level = config->levels[i].get();
+      if (level && level->type == LevelType::Sniper) {
+        firstSniperLevelIndex = int(i);
+        break;
+      }
+    }
+  }
+  // Analytics records carry the level being played.
+  Ref<GameManager> self(this);
+  PublisherSdk::Get().SetLevelIndexSource([self] { return self ? self->LevelIndex : -1; });
+}
+
+void GameManager::Load() {
+  // A damaged or hand-edited store must not make a stat 0 or negative (no upgrade
+  // level is below 1) or the level index negative (it picks an array entry).
+  CurrentWeapon.Stability = std::max(1, PrefsStore::GetInt(kStabilityKey, 1));
+  CurrentWeapon.BulletSpeed = std::max(1, PrefsStore::GetInt(kBulletSpeedKey, 1));
+  CurrentWeapon.ReloadSpeed = std::max(1, PrefsStore::GetInt(kReloadSpeedKey, 1));
+  LevelIndex = std::max(0, PrefsStore::GetInt(kLevelIndexKey, LevelIndex));
+  if (playerCoins) playerCoins->value = PrefsStore::GetInt(kPlayerCoinsKey, 0);
+}
+
+void GameManager::Save() {
+  PrefsStore::SetInt(kLevelIndexKey, LevelIndex);
+  if (playerCoins) PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
+  PrefsStore::SetInt(kStabilityKey, CurrentWeapon.Stability);
+  PrefsStore::SetInt(kBulletSpeedKey, CurrentWeapon.BulletSpeed);
+  PrefsStore::SetInt(kReloadSpeedKey, CurrentWeapon.ReloadSpeed);
+  PrefsStore::Flush();
+}
+
+void GameManager::AddCoins(int val) {
+  if (!playerCoins) return;
+  playerCoins->value += val;
+  // The balance is written before the flush: otherwise the flush would store the
+  // balance of the last Save() and the coins just claimed would be lost on quitting.
+  PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
+  PrefsStore::Flush();
+}
+
+Level* GameManager::GetLevel() const {
+  if (!config || config->levels.empty()) return nullptr;
+  const int n = int(config->levels.size());
+  const int i = std::max(0, LevelIndex);
+  // Past the end, the tutorials and the first real level (entries 0..2) are not
+  // chosen again: play loops over entry 3 onward.
+  const int entry = (i < n || n <= 3) ? i % n : 3 + (i - 3) % (n - 3);
+  return config->levels[size_t(entry)].get();
+}
+
+void GameManager::LoadScene() { SceneManager::LoadScene(SceneManager::activeSceneName()); }
+
+void GameManager::GoToDebugScene() { SceneManager::LoadScene("Debug"); }

@@ -1,0 +1,53 @@
+// Lives for the whole run and owns the player's progress: the level to play, the coin
+// balance and the weapon's upgrade levels. It loads them from the preferences store
+// before its first frame and writes them back with Save(); it also picks the level
+// template for the current level index.
+#pragma once
+
+#include "flow/GameConfig.h"
+#include "flow/IntVariable.h"
+#include "flow/Level.h"
+#include "flow/Singleton.h"
+#include "flow/WeaponStats.h"
+
+class GameManager : public Singleton<GameManager> {
+  CS_OBJECT(GameManager)
+
+ public:
+  // The saved progress: these five keys, nothing else. The "01" is the weapon's id.
+  static constexpr const char* kLevelIndexKey = "LevelIndex";
+  static constexpr const char* kPlayerCoinsKey = "PlayerCoins";
+  static constexpr const char* kStabilityKey = "WeaponStat_01_Stability";
+  static constexpr const char* kBulletSpeedKey = "WeaponStat_01_BulletSpeed";
+  static constexpr const char* kReloadSpeedKey = "WeaponStat_01_ReloadSpeed";
+
+  Ref<Behaviour> GameScene;  // the game scene's controller, set by it; nothing reads it
+  int LevelIndex = 0;        // zero-based; shown to the player as LevelIndex + 1
+  bool DebugMode = false;    // toggled on the debug screen; never stored
+  AssetRef<GameConfig> config;
+  AssetRef<IntVariable> playerCoins;
+  Ref<Level> activeLevel;  // the current game scene's level, set by the game scene
+  WeaponStats CurrentWeapon;
+  int firstSniperLevelIndex = 0;  // index in config.levels of the first Sniper level
+
+  void Fields(FieldVisitor& v) override;
+
+  // Haptics off, Load(), then find the first Sniper level.
+  void Start() override;
+
+  // Reads the five saved keys into memory. Stored values below their floor (a stat
+  // below 1, a level index below 0) are read as the floor.
+  void Load();
+  // Writes the five keys and flushes the store.
+  void Save();
+  // Adds `val` (negative spends) to the balance and stores it at once, so claimed
+  // coins are not lost if the game is quit before the next Save().
+  void AddCoins(int val);
+  // The level template for LevelIndex: past the end of the list, play loops over the
+  // fourth level onward (the whole list when it has 3 or fewer). nullptr without levels.
+  Level* GetLevel() const;
+  bool IsTutorial() const { return LevelIndex < 2; }
+  // Reloads the active scene.
+  void LoadScene();
+  void GoToDebugScene();
+};

@@ -1,0 +1,18 @@
+#include "flow/Index.h"
+
+#include "platform/core/GameObject.h"
+
+void Index::Fields(FieldVisitor& v) {
+  Visit(v, "defaultEnemy", defaultEnemy);
+  Visit(v, "baseVoxelMaterial", baseVoxelMaterial);
+  Visit(v, "baseVoxelMaterialUnlit", baseVoxelMaterialUnlit);
+  Visit(v, "indestructibleVoxelMaterial", indestructibleVoxelMaterial);
+  Visit(v, "bulletCameraPrefab", bulletCameraPrefab);
+  Visit(v, "navMeshDefaultData", navMeshDefaultData);
+  Visit(v, "defaultTheme", defaultTheme);
+  Visit(v, "defaultThemeAlternate", defaultThemeAlternate);
+  Visit(v, "rainbowColorCode", rainbowColorCode);
+  Visit(v, "defaultGun", defaultGun);
+  Visit(v, "sniperGun", sniperGun);
+  Visit(v, "sniperOverlay", sniperOverlay);
+}

@@ -1,0 +1,3 @@
+#include "flow/Level.h"
+
+void Level::Fields(FieldVisitor& v) { Visit(v, "type", type); }

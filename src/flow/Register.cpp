@@ -1,0 +1,45 @@
+#include "flow/Register.h"
+
+#include "flow/FloatVariable.h"
+#include "flow/GameConfig.h"
+#include "flow/GameManager.h"
+#include "flow/Index.h"
+#include "flow/IntVariable.h"
+#include "flow/Level.h"
+#include "platform/core/Operations.h"
+#include "platform/core/StateDump.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace {
+// The progress in memory (the store's copy is the "preferences" section).
+DumpValue DumpProgress() {
+  DumpValue out = DumpValue::MakeObject();
+  const GameManager* gm = Engine::HasCurrent() ? GameManager::Existing() : nullptr;
+  if (!gm) return out;
+  out.Set("levelIndex", gm->LevelIndex);
+  out.Set("coins", gm->playerCoins ? DumpValue(gm->playerCoins->value) : DumpValue());
+  DumpValue weapon = DumpValue::MakeObject();
+  weapon.Set("WeaponId", gm->CurrentWeapon.WeaponId)
+      .Set("Stability", gm->CurrentWeapon.Stability)
+      .Set("ReloadSpeed", gm->CurrentWeapon.ReloadSpeed)
+      .Set("BulletSpeed", gm->CurrentWeapon.BulletSpeed);
+  out.Set("weapon", std::move(weapon));
+  out.Set("debugMode", gm->DebugMode);
+  return out;
+}
+}  // namespace
+
+void RegisterFlowTypes() {
+  StateDump::AddSection("progress", DumpProgress);
+  static bool registered = false;  // operations would otherwise be listed twice
+  if (registered) return;
+  registered = true;
+  TypeRegistry::RegisterAsset<FloatVariable>();
+  TypeRegistry::RegisterAsset<IntVariable>();
+  TypeRegistry::RegisterAsset<Index>();
+  TypeRegistry::RegisterAsset<GameConfig>();
+  TypeRegistry::RegisterComponent<Level>();
+  TypeRegistry::RegisterComponent<GameManager>();
+  Operations::Register<GameManager>("LoadScene", &GameManager::LoadScene);
+  Operations::Register<GameManager>("GoToDebugScene", &GameManager::GoToDebugScene);
+}

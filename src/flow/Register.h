@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the game-flow component and data-asset types, operations and state-dump
+// sections.
+void RegisterFlowTypes();
