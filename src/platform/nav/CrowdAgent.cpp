@@ -59,15 +59,20 @@ void NavigationSystem::Impl::StepFlockMember(CrowdArea* area, CrowdAgent* me, co
 
   // On the surface? A navigation agent knows; otherwise keep our own polygon.
   if (nav) {
-    me->_polyRef = nav->isOnNavMesh() ? 1u : 0u;
-  } else if (!me->_polyRef || !query->isValidPolyRef(me->_polyRef, &filter)) {
-    Vec3 nearest;
-    me->_polyRef = Nearest(pos, settings.placementExtents, nearest);
-    if (me->_polyRef) {
-      t->SetPosition(nearest);
+    me->_polyRef = 0;
+    me->_onSurface = nav->isOnNavMesh();
+  } else {
+    if (!me->_polyRef || !query->isValidPolyRef(me->_polyRef, &filter)) {
+      Vec3 nearest;
+      me->_polyRef = Nearest(pos, settings.placementExtents, nearest);
+      if (me->_polyRef) t->SetPosition(nearest);
     }
+    me->_onSurface = me->_polyRef != 0;
   }
-  if (!me->_polyRef || dt <= 0.f) return;
+  if (!me->_onSurface || dt <= 0.f) {
+    me->_velocity = Vector3::zero;
+    return;
+  }
   // An agent walking to a destination of its own is not ours to steer.
   if (nav && nav->_wantsDestination && !nav->_steering) {
     me->_velocity = nav->velocity();

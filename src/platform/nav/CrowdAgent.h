@@ -55,7 +55,7 @@ class CrowdAgent final : public Behaviour {
   CrowdArea* joinedArea() const { return _joined.get(); }
   Vec3 velocity() const { return _velocity; }
   // True while the agent stands on the navigation surface (it moves only then).
-  bool isOnNavMesh() const { return _polyRef != 0; }
+  bool isOnNavMesh() const { return _onSurface; }
 
  private:
   friend class NavigationSystem;
@@ -63,7 +63,8 @@ class CrowdAgent final : public Behaviour {
   Ref<CrowdArea> _joined;
   Vec3 _velocity{0.f};
   float _wanderHeading = 0.f;  // degrees about world up
-  uint32_t _polyRef = 0;       // the surface polygon under the agent; 0 = off the surface
+  uint32_t _polyRef = 0;       // the surface polygon under it when it moves itself; 0 = none
+  bool _onSurface = false;
   RandomGenerator _random;     // its own stream, so flocking never shifts the game's draws
   bool _seeded = false;
 };

@@ -93,7 +93,7 @@ bool NavMeshAgent::Warp(const Vec3& position) {
   if (!m->Place(this, position)) return false;
   if (updatePosition) {
     transform()->SetPosition(_point + Vector3::up * baseOffset);
-    _writtenStamp = transform()->changeStamp();
+    _writtenPosition = transform()->position();
   }
   return true;
 }

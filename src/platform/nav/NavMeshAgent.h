@@ -82,6 +82,6 @@ class NavMeshAgent final : public Behaviour {
   float _remaining = 0.f;
   Vec3 _velocity{0.f};
   Vec3 _point{0.f};
-  uint64_t _writtenStamp = 0;  // transform change stamp after our own last write
+  Vec3 _writtenPosition{0.f};  // where we last put the object; anything else is a move by game code
   bool _registered = false;
 };

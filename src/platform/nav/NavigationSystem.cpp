@@ -234,7 +234,7 @@ bool NavigationSystem::Impl::Place(NavMeshAgent* a, const Vec3& point) {
   a->_crowdIndex = idx;
   a->_point = nearest;
   a->_velocity = Vector3::zero;
-  a->_writtenStamp = a->transform()->changeStamp();
+  a->_writtenPosition = a->transform()->position();
   if (a->_steering) crowd->requestMoveVelocity(idx, F(a->_steerVelocity));
   if (a->_requestPending) {
     a->_requestPending = false;
@@ -306,8 +306,8 @@ void NavigationSystem::Simulate() {
       if (!m.installed.empty()) m.Place(a, t->position() - Vector3::up * a->baseOffset);
       continue;
     }
-    if (a->updatePosition && t->changeStamp() != a->_writtenStamp) {
-      // Moved by someone else: the agent goes where the object now is.
+    if (a->updatePosition && glm::distance(t->position(), a->_writtenPosition) > 1e-4f) {
+      // Moved by someone else (a turn does not count): the agent goes where the object now is.
       const bool wanted = a->_wantsDestination && !a->_steering;
       m.Unplace(a);
       a->_requestPending = wanted;
@@ -390,6 +390,6 @@ void NavigationSystem::Simulate() {
         t->SetRotation(QuatRotateTowards(t->rotation(), want, a->angularSpeed * dt));
       }
     }
-    a->_writtenStamp = t->changeStamp();
+    a->_writtenPosition = t->position();
   }
 }

@@ -198,9 +198,14 @@ TEST_F(NavScene, StopResetWarpAndMovingTheObject) {
   EXPECT_FALSE(a->isOnNavMesh());
   EXPECT_TRUE(a->Warp({0.f, 0.f, 0.f}));
 
-  // Game code moving the object moves the agent along with it.
+  // Game code moving the object moves the agent along with it; turning it does not
+  // disturb the walk.
   a->SetDestination({0.f, 0.f, 10.f});
-  Run(0.5f);
+  Run(1.f);
+  a->transform()->SetEulerAngles({0.f, 200.f, 0.f});
+  Run(kDt);
+  EXPECT_GT(glm::length(a->velocity()), 0.9f * a->speed);
+  EXPECT_TRUE(a->hasPath());
   a->transform()->SetPosition({-8.f, 0.f, -8.f});
   Run(0.1f);
   EXPECT_LT(glm::distance(a->nextPosition(), Vec3(-8.f, 0.f, -8.f)), 0.5f);
