@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/StateMachineBehaviour.h"
+#include "platform/core/Log.h"
 #include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -173,4 +174,12 @@ std::vector<std::string> AnimatorStateMachine::Validate() const {
   for (size_t t = 0; t < anyStateTransitions.size(); ++t)
     CheckTransition(*this, anyStateTransitions[t], "anyStateTransitions[" + std::to_string(t) + "]", out);
   return out;
+}
+
+void AnimatorStateMachine::OnAfterDeserialize() {
+  const std::vector<std::string> problems = Validate();
+  if (problems.empty()) return;
+  std::string msg = (assetPath.empty() ? std::string("state machine") : assetPath) + ":";
+  for (const std::string& p : problems) msg += "\n  " + p;
+  Log::Error(msg);
 }

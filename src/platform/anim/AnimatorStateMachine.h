@@ -114,6 +114,8 @@ class AnimatorStateMachine : public Asset {
   std::vector<AnimatorTransition> anyStateTransitions;  // tried before the current state's
 
   void Fields(FieldVisitor& v) override;
+  // Reports the problems Validate() finds, once, naming the file.
+  void OnAfterDeserialize() override;
 
   int FindState(const std::string& name) const;  // -1 when absent
   const AnimatorParameterDef* FindParameter(const std::string& name) const;

@@ -241,7 +241,9 @@ FigureData FigureBuilder::Build(const FigureDescription& desc) {
     for (size_t i = 0; i < order.size(); ++i)
       if (order[i] == p.type) p.subMeshIndex = int(i);
     p.indestructible = pd.indestructible;
-    p.color = pd.color.IsUnset() ? FigurePaletteColor(t) : pd.color;
+    // Pairs of limbs share a colour: head, torso, upper arms, lower arms, upper legs, lower legs.
+    static const int kSlot[kFigurePartCount] = {0, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+    p.color = pd.color.IsUnset() ? FigurePaletteColor(kSlot[t]) : pd.color;
     d.parts.push_back(std::move(p));
   }
   d.height = d.bones[size_t(BoneIndex(B::Neck))].restPosition.y + head.y + part(P::Head)->offset.y;

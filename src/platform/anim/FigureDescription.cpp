@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/HumanoidClips.h"
+#include "platform/core/Log.h"
 
 const char* FigurePartName(FigurePartType t) {
   const int i = int(t);
@@ -125,4 +126,12 @@ std::vector<std::string> FigureDescription::Validate() const {
     if (!WholeVoxels(extras[i].size))
       out.push_back("extras[" + std::to_string(i) + "].size: expected whole numbers of voxels from 1 to 64");
   return out;
+}
+
+void FigureDescription::OnAfterDeserialize() {
+  const std::vector<std::string> problems = Validate();
+  if (problems.empty()) return;
+  std::string msg = (assetPath.empty() ? std::string("figure") : assetPath) + ":";
+  for (const std::string& p : problems) msg += "\n  " + p;
+  Log::Error(msg);
 }

@@ -99,6 +99,8 @@ class FigureDescription : public Asset {
   bool triggerColliders = true;
 
   void Fields(FieldVisitor& v) override;
+  // Reports the problems Validate() finds, once, naming the file.
+  void OnAfterDeserialize() override;
 
   // Every problem, each naming its place ("parts[3].size: expected whole numbers
   // of voxels from 1 to 64"); empty when the figure can be built.
