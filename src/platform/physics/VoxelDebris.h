@@ -1,0 +1,105 @@
+// Loose voxels: thousands of small boxes thrown out by a burst, simulated on Bullet in
+// a world of their own. They collide with the solid colliders of the PhysicsWorld
+// whose layers are in `collisionLayers` (the static world and props, which they do not
+// push), never with each other, and they sleep soon after they come to rest.
+//
+// No GameObject per voxel: the renderer reads the hot arrays (one entry a voxel, in
+// group order; Matrices() maps the unit cube [-0.5, 0.5]^3 onto each voxel).
+//
+// A group is spawned held in place (not simulated), released all at once by an
+// explosion or voxel by voxel with an impulse each, frozen (simulation stops, the last
+// poses stay for the caller to combine into one mesh) and finally removed. Group ids
+// stay valid until Remove; a removed or unknown id is ignored everywhere.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Fields.h"
+
+struct DebrisImpl;
+struct PhysicsWorldImpl;
+
+class VoxelDebris {
+ public:
+  using GroupId = uint32_t;  // 0 is no group
+
+  // Tuning shared by every voxel. Friction and restitution are the surface's; the
+  // damping and sleep figures make a small box settle within a couple of seconds.
+  struct Settings {
+    float voxelMass = 1.f;
+    float friction = 0.6f;
+    float restitution = 0.1f;
+    float rollingFriction = 0.f;
+    float linearDamping = 0.05f;
+    float angularDamping = 0.3f;
+    // A voxel slower than both figures for sleepTime seconds goes to sleep.
+    float sleepLinearSpeed = 0.35f;
+    float sleepAngularSpeed = 2.5f;
+    float sleepTime = 0.25f;
+    // Contact solver passes each step; voxels rest on static ground only, so few do.
+    int solverIterations = 4;
+    LayerMask collisionLayers = LayerMask::All();
+  };
+
+  struct Range {
+    int first = 0;  // index of the group's first voxel in the hot arrays
+    int count = 0;
+  };
+
+  explicit VoxelDebris(PhysicsWorldImpl* world);
+  ~VoxelDebris();
+  VoxelDebris(const VoxelDebris&) = delete;
+  VoxelDebris& operator=(const VoxelDebris&) = delete;
+
+  Settings settings;
+
+  // Adds a held group. `halfSizes` and `materials` hold one entry for every voxel, or
+  // a single entry shared by all (materials may be empty: 0). Returns 0 (and logs)
+  // when the arrays disagree in length.
+  GroupId Spawn(std::span<const Vec3> positions, std::span<const Quat> rotations, std::span<const Vec3> halfSizes,
+                std::span<const int> materials = {});
+
+  // Releases every held voxel of the group with an explosion impulse (the same
+  // fall-off as Rigidbody::AddExplosionForce in Impulse mode).
+  void Release(GroupId group, const Vec3& centre, float force, float radius, float upwardsModifier);
+  // Releases one held voxel (index within the group) with an impulse (momentum change).
+  void ReleaseVoxel(GroupId group, int index, const Vec3& impulse);
+  // Hides one voxel for good: it is no longer simulated nor drawn.
+  void Kill(GroupId group, int index);
+  // Stops simulating the group; its voxels keep their last poses.
+  void Freeze(GroupId group);
+  void Remove(GroupId group);
+  // Everything goes (scene unload).
+  void Clear();
+
+  // Stepped by the PhysicsWorld after its own step.
+  void Step(float dt);
+  // Called by the PhysicsWorld before it removes or reshapes a solid object: the
+  // debris lets go of its copies and makes them afresh at its next step.
+  void ForgetWorld();
+
+  // ---- hot arrays, read each frame ----
+  const std::vector<Mat4>& Matrices() const { return _matrices; }
+  const std::vector<int>& MaterialIds() const { return _materials; }
+  // 1 while the voxel is shown (held, flying, resting or frozen), 0 once killed.
+  const std::vector<uint8_t>& Alive() const { return _alive; }
+  Range GroupRange(GroupId group) const;
+  bool IsFrozen(GroupId group) const;
+  bool Exists(GroupId group) const;
+
+  // ---- statistics ----
+  int VoxelCount() const { return int(_matrices.size()); }
+  int SimulatedCount() const;  // released, not frozen, alive
+  int SleepingCount() const;   // simulated and asleep
+
+ private:
+  friend struct DebrisImpl;
+  std::unique_ptr<DebrisImpl> _impl;
+  std::vector<Mat4> _matrices;
+  std::vector<int> _materials;
+  std::vector<uint8_t> _alive;
+};
