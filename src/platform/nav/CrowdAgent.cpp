@@ -131,7 +131,10 @@ void NavigationSystem::Impl::StepFlockMember(CrowdArea* area, CrowdAgent* me, co
   const float len = glm::length(steer);
   const Vec3 dir = len > 1e-3f ? steer / len : Vector3::zero;
   if (len > 1e-3f) me->_wanderHeading = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;  // wander on from where we go
-  const Vec3 desired = dir * std::max(me->speed, 0.f) * Mathf::Clamp01(me->throttle);
+  float pace = std::max(me->speed, 0.f) * Mathf::Clamp01(me->throttle);
+  // A navigation agent's own top speed (0 for an enemy told to stand) caps the flock's.
+  if (nav) pace = nav->isStopped ? 0.f : std::min(pace, std::max(nav->speed, 0.f));
+  const Vec3 desired = dir * pace;
   me->_velocity = Vec3MoveTowards(me->_velocity, desired, std::max(me->acceleration, 0.f) * dt);
 
   if (nav) {

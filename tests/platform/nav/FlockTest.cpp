@@ -122,6 +122,14 @@ TEST_F(Flock, SteersANavigationAgentUntilItHasADestination) {
   EXPECT_GT(travelled, 5.f);
   EXPECT_TRUE(inside);
 
+  // The agent's own speed caps the flock's: an agent told to stand stands.
+  nav->speed = 0.f;
+  Run(2.f);
+  const Vec3 standing = nav->nextPosition();
+  Run(1.f);
+  EXPECT_LT(glm::distance(nav->nextPosition(), standing), 0.01f);
+  nav->speed = 3.5f;
+
   ASSERT_TRUE(nav->SetDestination({12.f, 0.f, 12.f}));  // outside the area
   RunUntil(20.f, [&] { return !nav->pathPending() && !nav->hasPath(); });
   EXPECT_LT(glm::distance(nav->nextPosition(), Vec3(12.f, 0.f, 12.f)), 0.3f);
