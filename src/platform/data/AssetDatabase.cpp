@@ -566,7 +566,7 @@ AssetDatabase::Entry* AssetDatabase::LoadEntry(const std::string& rawPath, std::
 void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::string& text, Problems& problems) {
   Json doc;
   try {
-    doc = Json::parse(text);
+    doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& ex) {
     e.kind = Kind::Invalid;
     problems.Add("", ParseMessage(ex));
@@ -673,7 +673,7 @@ Asset* AssetDatabase::Load(const std::string& path) {
   }
   if (e->kind != Kind::Asset) {
     if (_reportToLog && _reportedMissing.insert(path).second)
-      Log::Error("asset '" + path + "' is a template, not a data asset");
+      Log::Error("'" + path + "' is not a data asset (a data asset is {\"type\": ..., \"fields\": ...})");
     return nullptr;
   }
   return e->loading ? nullptr : e->asset;
@@ -765,7 +765,7 @@ bool AssetDatabase::LoadLayers() {
   Problems problems{path, {}};
   std::vector<std::pair<int, std::string>> names;
   try {
-    const Json doc = Json::parse(text);
+    const Json doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
       problems.Add("", "expected {\"layers\": {\"Name\": number, ...}}, got " + Describe(doc));
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/data/AssetDatabase.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +27,15 @@ int ValidateAssets(const std::string& dir, std::ostream& out) {
 
   // Templates need an engine to hold their prototypes; use the running one or a
   // private one that goes away with everything it loaded.
+  // The folder's Layers.json must not rename the layers of a game that is running.
+  std::vector<std::string> layerNames;
+  for (int l = 0; l < Layers::Count; ++l) layerNames.push_back(Layers::LayerToName(l));
+  struct RestoreLayers {
+    std::vector<std::string>& names;
+    ~RestoreLayers() {
+      for (int l = 0; l < Layers::Count; ++l) Layers::SetName(l, names[size_t(l)]);
+    }
+  } restore{layerNames};
   std::unique_ptr<Engine> own;
   if (!Engine::HasCurrent()) own = std::make_unique<Engine>();
   AssetDatabase db(dir, false);

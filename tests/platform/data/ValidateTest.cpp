@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "DataFixture.h"
@@ -34,6 +36,16 @@ TEST_F(DataFixture, ValidationRunsBesideARunningGame) {
   EXPECT_EQ(ValidateAssets("tests/fixtures/data/bad", out), 1);
   EXPECT_TRUE(errors.empty()) << AllErrors();  // the listing goes to `out`, not the log
   EXPECT_TRUE(db->InstantiateTemplate("templates/Gun.json"));
+
+  // Another folder's layer table is checked but does not rename the running game's layers.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cs_data_layers_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "Layers.json") << R"({"layers": {"Other": 8}})";
+  std::ostringstream out2;
+  EXPECT_EQ(ValidateAssets(dir.string(), out2), 0) << out2.str();
+  EXPECT_EQ(Layers::LayerToName(8), "Ground");
+  fs::remove_all(dir);
 }
 
 }  // namespace
