@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "NavFixtures.h"
+#include "platform/nav/CrowdAgent.h"
+#include "platform/nav/CrowdArea.h"
 
 using namespace navtest;
 
@@ -281,8 +283,18 @@ TEST(NavDeterminism, SameRunSameResult) {
       agents.push_back(go->AddComponent<NavMeshAgent>());
       agents.back()->SetDestination({8.f, 0.f, 6.f - 1.5f * i});
     }
+    // And a small flock beside them.
+    auto* area = GameObject::Create("Crowd")->AddComponent<CrowdArea>();
+    std::vector<CrowdAgent*> flock;
+    for (int i = 0; i < 5; ++i) {
+      GameObject* go = GameObject::Create("v");
+      go->transform()->SetPosition({-3.f + 1.f * i, 0.f, 9.f});
+      flock.push_back(go->AddComponent<CrowdAgent>());
+      flock.back()->Join(area);
+    }
     engine.RunSeconds(6.f, kDt);
     for (NavMeshAgent* a : agents) out.push_back(a->transform()->position());
+    for (CrowdAgent* c : flock) out.push_back(c->transform()->position());
     return out;
   };
   EXPECT_EQ(once(), once());
