@@ -1,10 +1,10 @@
-// Placeholder entry point: runs an empty scene headless for a few frames.
-#include "platform/core/Engine.h"
+// chromashot: see `chromashot --help`.
+#include <string>
+#include <vector>
 
-int main() {
-  Engine engine;
-  engine.RegisterScene("Empty", [] {});
-  engine.LoadSceneNow("Empty");
-  engine.RunFrames(10, 1.f / 60.f);
-  return 0;
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return AppMain(args);
 }

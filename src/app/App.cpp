@@ -1,0 +1,74 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/Runners.h"
+#include "app/Session.h"
+#include "characters/Register.h"
+#include "platform/anim/Register.h"
+#include "platform/core/Operations.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/data/Validate.h"
+#include "platform/nav/Register.h"
+#include "platform/physics/Register.h"
+#include "platform/render/Register.h"
+#include "platform/services/FeedbackPlayer.h"
+#include "platform/services/Register.h"
+#include "platform/services/Showcase.h"
+#include "platform/tween/Register.h"
+
+void RegisterAllTypes() {
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
+  RegisterTweenTypes();
+  RegisterRenderTypes();
+  RegisterAnimTypes();
+  RegisterServicesTypes();
+  // The feedback player lives in services; registering a type twice is harmless.
+  TypeRegistry::RegisterComponent<FeedbackPlayer>();
+  if (!Operations::ExistsForType("FeedbackPlayer", "PlayFeedbacks")) {
+    Operations::Register<FeedbackPlayer>("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
+    Operations::Register<FeedbackPlayer>("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
+  }
+  RegisterCharacterTypes();
+}
+
+namespace {
+// Scenes built in code rather than read from assets/scenes/.
+void RegisterCodeScenes(Engine& engine) {
+  engine.RegisterScene("Empty", [] {});
+  RegisterShowcaseScene(engine);
+}
+}  // namespace
+
+int RunApp(const AppOptions& options, const std::function<void(Engine&)>& setUp) {
+  // Without a sound card SDL would fail to open audio; headless runs use the driver
+  // that plays into nothing, unless the caller chose one (a test may pick "disk").
+  if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RegisterAllTypes();
+  Session session(options);
+  if (int rc = session.Create(); rc >= 0) return rc;
+  RegisterCodeScenes(session.engine());
+  if (setUp) setUp(session.engine());
+  return options.headless ? RunHeadless(session) : RunDesktop(session);
+}
+
+int RunValidate(const AppOptions& options) {
+  RegisterAllTypes();
+  const std::string dir = options.validateDir.empty() ? AssetDatabase::DefaultRoot() : options.validateDir;
+  return ValidateAssets(dir, std::cout);
+}
+
+int AppMain(const std::vector<std::string>& args) {
+  CommandLineResult cl = ParseCommandLine(args);
+  if (!cl.ok) return Fail(2, cl.error + "\n(run chromashot --help for the options)");
+  switch (cl.options.command) {
+    case AppOptions::Command::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case AppOptions::Command::Validate: return RunValidate(cl.options);
+    case AppOptions::Command::Play: break;
+  }
+  return RunApp(cl.options);
+}

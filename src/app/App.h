@@ -1,0 +1,25 @@
+// The app: wires every engine module and the game together and runs the frame loop,
+// in a window or headless. main() is AppMain(); tests call RunApp() in-process.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+// Registers every component, data-asset type and operation of the engine and the game.
+void RegisterAllTypes();
+
+class Engine;
+
+// Runs the game as `options` say and returns the process's exit status (0 done or
+// quit, 1 a failure at run time, 2 a bad script file or scene name). `setUp`, when
+// given, is called once the engine and its systems exist and before the start scene
+// loads (tests register their own scenes there).
+int RunApp(const AppOptions& options, const std::function<void(Engine&)>& setUp = {});
+// `chromashot validate [DIR]`: 0 when every file loads, 1 when some do not, 2 when
+// DIR is not a folder.
+int RunValidate(const AppOptions& options);
+// Parses the command line and runs; what main() returns.
+int AppMain(const std::vector<std::string>& args);

@@ -1,0 +1,187 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace {
+bool ParseDouble(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+template <class I>
+bool ParseInt(const std::string& s, I& v) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// The engine never lets a frame last longer than this (a stall is capped), so a fixed
+// step above it could not be honoured.
+constexpr double kMaxFixedDt = 1.0 / 3.0;
+constexpr int kMaxSize = 16384;
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult res;
+  AppOptions& o = res.options;
+  auto fail = [&](const std::string& message) {
+    res.ok = false;
+    res.error = "chromashot: " + message;
+    return res;
+  };
+
+  size_t i = 0;
+  if (!args.empty() && args[0] == "validate") {
+    o.command = AppOptions::Command::Validate;
+    i = 1;
+  }
+
+  for (; i < args.size(); ++i) {
+    std::string flag = args[i];
+    std::string inlineValue;
+    bool hasInline = false;
+    if (flag.rfind("--", 0) == 0) {
+      const size_t eq = flag.find('=');
+      if (eq != std::string::npos) {
+        inlineValue = flag.substr(eq + 1);
+        flag = flag.substr(0, eq);
+        hasInline = true;
+      }
+    }
+    // The next value of a flag that takes one; `what` says what is expected.
+    std::string value;
+    auto take = [&](const char* what) -> bool {
+      if (hasInline) {
+        value = inlineValue;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    auto missing = [&](const char* what) { return fail(flag + " expects " + what); };
+    auto bad = [&](const char* what) { return fail(flag + ": expected " + what + ", got '" + value + "'"); };
+    auto noValue = [&]() -> bool { return !hasInline; };
+
+    if (flag == "--help" || flag == "-h") {
+      o.command = AppOptions::Command::Help;
+      return res;
+    } else if (flag == "--headless" || flag == "--stats" || flag == "--verbose") {
+      if (!noValue()) return fail(flag + " takes no value");
+      if (flag == "--headless") o.headless = true;
+      if (flag == "--stats") o.stats = true;
+      if (flag == "--verbose") o.verbose = true;
+    } else if (flag == "--fixed-dt") {
+      if (!take("S")) return missing("a frame time in seconds (e.g. 0.016667)");
+      double v;
+      if (!ParseDouble(value, v) || v <= 0.0 || v > kMaxFixedDt)
+        return bad("a frame time in seconds, above 0 and at most 0.333");
+      o.fixedDt = float(v);
+    } else if (flag == "--seed") {
+      if (!take("N")) return missing("a seed (a whole number >= 0)");
+      if (!ParseInt(value, o.seed)) return bad("a seed (a whole number >= 0)");
+    } else if (flag == "--frames") {
+      if (!take("N")) return missing("a number of frames");
+      if (!ParseInt(value, o.frames) || o.frames < 0) return bad("a number of frames (a whole number >= 0)");
+    } else if (flag == "--seconds") {
+      if (!take("S")) return missing("a duration in seconds");
+      if (!ParseDouble(value, o.seconds) || o.seconds < 0.0) return bad("a duration in seconds (a number >= 0)");
+    } else if (flag == "--scene") {
+      if (!take("NAME")) return missing("a scene name");
+      if (value.empty() || value.find('/') != std::string::npos || value.find('\\') != std::string::npos ||
+          value[0] == '.')
+        return bad("a scene name (no path, e.g. Game)");
+      o.scene = value;
+    } else if (flag == "--level") {
+      if (!take("N")) return missing("a level index");
+      if (!ParseInt(value, o.level) || o.level < 0) return bad("a level index (a whole number >= 0)");
+    } else if (flag == "--save-dir" || flag == "--script" || flag == "--record" || flag == "--dump-state") {
+      if (!take("PATH")) return missing(flag == "--save-dir" ? "a directory" : "a file");
+      if (value.empty()) return bad(flag == "--save-dir" ? "a directory" : "a file name");
+      std::string& dest = flag == "--save-dir" ? o.saveDir
+                          : flag == "--script" ? o.script
+                          : flag == "--record" ? o.record
+                                               : o.dumpState;
+      dest = value;
+    } else if (flag == "--screenshot-at") {
+      if (hasInline) return fail("--screenshot-at takes two values: --screenshot-at S FILE");
+      if (i + 2 >= args.size()) return fail("--screenshot-at expects a time in seconds and a file: --screenshot-at S FILE");
+      value = args[++i];
+      ScreenshotRequest r;
+      if (!ParseDouble(value, r.time) || r.time < 0.0) return bad("a time in seconds (a number >= 0)");
+      r.path = args[++i];
+      if (r.path.empty() || r.path.rfind("--", 0) == 0)
+        return fail("--screenshot-at: expected a file after the time, got '" + r.path + "'");
+      o.screenshots.push_back(r);
+    } else if (flag == "--size") {
+      if (!take("WxH")) return missing("a size in pixels, WIDTHxHEIGHT (e.g. 720x1280)");
+      const size_t x = value.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(value.substr(0, x), w) || !ParseInt(value.substr(x + 1), h) || w < 1 ||
+          h < 1 || w > kMaxSize || h > kMaxSize)
+        return bad("a size in pixels, WIDTHxHEIGHT, each 1 to 16384 (e.g. 720x1280)");
+      o.width = w;
+      o.height = h;
+    } else if (flag.rfind("-", 0) == 0) {
+      return fail("unknown option '" + flag + "'");
+    } else if (o.command == AppOptions::Command::Validate && o.validateDir.empty()) {
+      o.validateDir = flag;
+    } else {
+      return fail("unexpected argument '" + flag + "'");
+    }
+  }
+
+  if (o.frames >= 0 && o.seconds >= 0.0) return fail("--frames and --seconds cannot be used together");
+  // Recording into the file being played would destroy the script.
+  if (!o.script.empty() && o.script == o.record) return fail("--record would overwrite the --script file '" + o.script + "'");
+  return res;
+}
+
+std::string HelpText() {
+  return R"(Usage: chromashot [options]
+       chromashot validate [DIR]
+
+Plays Chromashot in a window (720x1280, portrait). Press and drag to aim, release to
+fire. Escape or closing the window quits; F3 shows or hides the statistics.
+
+Options:
+  --headless            run without a window (audio on the dummy driver); frames
+                        last 1/60 s unless --fixed-dt says otherwise
+  --fixed-dt S          every frame lasts exactly S seconds (0 < S <= 0.333), so a run
+                        repeats exactly from the same inputs and seed
+  --seed N              seed of the game's random numbers (default 0)
+  --frames N            stop after N frames
+  --seconds S           stop after S seconds of unscaled time
+                        (headless default: 10 s, longer if the script or a
+                        screenshot needs it)
+  --scene NAME          start in this scene (default: Empty)
+  --level N             play level N (counting from 0) without changing saved progress
+  --save-dir DIR        keep progress, settings and the analytics log in DIR
+                        (default: $XDG_DATA_HOME/chromashot or ~/.local/share/chromashot)
+  --script FILE         play timed pointer input from FILE, one event a line:
+                          TIME press X Y | TIME move X Y | TIME release
+                        TIME in seconds of unscaled time, X Y in pixels from the
+                        bottom-left corner; '#' starts a comment line
+  --record FILE         write the pointer input of this run to FILE, in that format
+  --screenshot-at S FILE
+                        write a PNG of the frame at S seconds (repeatable; headless
+                        runs render offscreen)
+  --dump-state FILE     write the game's state as JSON to FILE at exit
+  --stats               show the statistics overlay (frame time, draw calls, bodies,
+                        agents)
+  --size WxH            window or offscreen size in pixels (default 720x1280)
+  --verbose             log more
+  --help                show this text
+
+Commands:
+  validate [DIR]        check every data file under DIR (default: the assets folder)
+                        and list the problems; exits 1 when there are any
+
+Exit status: 0 on a normal end or quit, 1 when the run failed (a screenshot or the
+state dump could not be written, validation found problems), 2 for a bad command
+line or script file.
+)";
+}

@@ -1,0 +1,52 @@
+// The command line of `chromashot`: what to run and how. Parsing is pure: it never
+// touches the file system, so every flag and every mistake can be tested as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The scene the game starts in when --scene is not given.
+inline constexpr const char* kStartScene = "Empty";
+// The window's size when --size is not given: portrait, as on a phone.
+inline constexpr int kDefaultWidth = 720;
+inline constexpr int kDefaultHeight = 1280;
+
+struct ScreenshotRequest {
+  double time = 0.0;  // seconds of unscaled time
+  std::string path;
+};
+
+struct AppOptions {
+  enum class Command { Play, Validate, Help };
+  Command command = Command::Play;
+
+  bool headless = false;
+  float fixedDt = 0.f;  // 0: not given
+  uint64_t seed = 0;
+  int64_t frames = -1;   // -1: not given
+  double seconds = -1.;  // -1: not given
+  std::string scene;     // empty: kStartScene
+  int level = -1;        // -1: from saved progress
+  std::string saveDir;
+  std::string script;
+  std::string record;
+  std::vector<ScreenshotRequest> screenshots;
+  std::string dumpState;
+  bool stats = false;
+  int width = kDefaultWidth, height = kDefaultHeight;
+  bool verbose = false;
+  std::string validateDir;  // `chromashot validate [DIR]`; empty: the assets folder
+};
+
+struct CommandLineResult {
+  AppOptions options;
+  bool ok = true;
+  std::string error;  // "chromashot: ..." when !ok
+};
+
+// `args` excludes the program name. Flags take their value as the next argument or
+// after '=' (--seed=7).
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+// What --help prints.
+std::string HelpText();

@@ -1,0 +1,181 @@
+#include <SDL.h>
+
+#include <string>
+
+#include "app/Runners.h"
+#include "app/Session.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/StatsOverlay.h"
+
+namespace {
+Key TranslateKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    default: return Key::None;
+  }
+}
+
+int TranslateButton(uint8_t b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+// Turns the window's events into input events. SDL counts pixels from the top-left;
+// the game counts them from the bottom-left.
+class EventPump {
+ public:
+  EventPump(SDL_Window* window, InputSystem& input, RenderSystem& render) : _window(window), _input(input), _render(render) {}
+
+  void Pump() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) Handle(ev);
+  }
+
+ private:
+  Vec2 FromWindow(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return {float(x), float(h - 1 - y)};
+  }
+  Vec2 FromTouch(float nx, float ny) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return {nx * float(w), (1.f - ny) * float(h)};
+  }
+
+  void Handle(const SDL_Event& ev) {
+    InputEvent e;
+    switch (ev.type) {
+      case SDL_QUIT: e.type = InputEvent::Type::Quit; break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          int w = 0, h = 0;
+          SDL_GL_GetDrawableSize(_window, &w, &h);
+          _render.Resize(w, h);
+        }
+        return;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // a finger, seen as a touch
+        e.type = InputEvent::Type::MouseMove;
+        e.position = FromWindow(ev.motion.x, ev.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID) return;
+        e.button = TranslateButton(ev.button.button);
+        if (e.button < 0) return;
+        e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+        e.position = FromWindow(ev.button.x, ev.button.y);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        e.type = ev.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
+                 : ev.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
+                                           : InputEvent::Type::TouchMove;
+        e.fingerId = int(ev.tfinger.fingerId & 0x7fffffff);
+        e.position = FromTouch(ev.tfinger.x, ev.tfinger.y);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        e.type = ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        e.key = TranslateKey(ev.key.keysym.sym);
+        if (e.key == Key::None) return;
+        break;
+      default: return;
+    }
+    _input.Push(e);
+  }
+
+  SDL_Window* _window;
+  InputSystem& _input;
+  RenderSystem& _render;
+};
+
+struct SdlVideo {
+  bool ok = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  ~SdlVideo() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+}  // namespace
+
+int RunDesktop(Session& s) {
+  const AppOptions& o = s.options();
+  // Mouse and touch stay apart: a touch is a touch, a click is a click.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SdlVideo video;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return Fail(1, std::string("chromashot: cannot open a window: ") + SDL_GetError() +
+                       " (run with --headless where there is no display)");
+  video.ok = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  video.window = SDL_CreateWindow("Chromashot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!video.window) return Fail(1, std::string("chromashot: cannot open a window: ") + SDL_GetError());
+  video.context = SDL_GL_CreateContext(video.window);
+  if (!video.context)
+    return Fail(1, std::string("chromashot: cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(video.window, video.context);
+  // Adaptive vsync when the driver has it, plain vsync otherwise.
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(video.window, &w, &h);
+  std::string error;
+  if (!s.render()->InitWithCurrentContext(w, h, &error)) return Fail(1, "chromashot: " + error);
+  Log::Info("render: " + s.render()->deviceDescription());
+
+  if (int rc = s.LoadStartScene(); rc >= 0) return rc;
+  EventPump pump(video.window, *s.input(), *s.render());
+  const double freq = double(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  float realDt = 0.f;
+  while (true) {
+    pump.Pump();
+    s.engine().Frame(realDt);
+    if (int rc = s.AfterFrame(); rc >= 0) return rc;
+    SDL_GL_SwapWindow(video.window);
+    if (s.ShouldStop()) break;
+
+    // Honour the target frame rate when vsync does not (or runs faster).
+    const int fps = s.engine().targetFrameRate();
+    if (fps > 0) {
+      const double period = 1.0 / fps;
+      const double spent = double(SDL_GetPerformanceCounter() - last) / freq;
+      if (spent + 0.001 < period) SDL_Delay(uint32_t((period - spent) * 1000.0));
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    realDt = float(double(now - last) / freq);
+    last = now;
+    s.stats()->ReportFrameTime(realDt);
+  }
+  s.render()->Shutdown();
+  return s.Finish();
+}

@@ -1,0 +1,17 @@
+#include "app/Runners.h"
+#include "app/Session.h"
+#include "platform/render/RenderSystem.h"
+
+int RunHeadless(Session& s) {
+  if (s.needsRendering()) {
+    std::string error;
+    if (!s.render()->InitHeadless(s.options().width, s.options().height, &error))
+      return Fail(1, "chromashot: cannot render offscreen for --screenshot-at: " + error);
+  }
+  if (int rc = s.LoadStartScene(); rc >= 0) return rc;
+  while (!s.ShouldStop()) {
+    s.engine().Frame();
+    if (int rc = s.AfterFrame(); rc >= 0) return rc;
+  }
+  return s.Finish();
+}

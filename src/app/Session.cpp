@@ -1,0 +1,186 @@
+#include "app/Session.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/LaunchOptions.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/StateDump.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/input/InputScript.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/AppInfo.h"
+#include "platform/services/PointerPresses.h"
+#include "platform/services/PublisherSdk.h"
+#include "platform/services/StatsOverlay.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace {
+// Scripted events and screenshots count as due in the frame whose clock is this close.
+constexpr double kDueSlack = 1e-4;
+// How long a headless run lasts when neither --frames nor --seconds is given.
+constexpr double kDefaultHeadlessSeconds = 10.0;
+}  // namespace
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
+}
+
+Session::Session(const AppOptions& options) : _options(options) {}
+
+Session::~Session() {
+  // The recorder and the player point into the input system: drop them first.
+  _recorder.reset();
+  if (_input && _player) _input->RemoveSource(_player.get());
+  _player.reset();
+  _engine.reset();
+}
+
+int Session::Create() {
+  const AppOptions& o = _options;
+  Log::SetVerbose(o.verbose);
+
+  // Everything that can be refused is checked before the engine starts.
+  std::vector<ScriptEvent> script;
+  if (!o.script.empty()) {
+    std::string error;
+    if (!LoadInputScript(o.script, script, error)) return Fail(2, "chromashot: --script: " + error);
+  }
+  if (!o.saveDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.saveDir, ec);
+    if (!std::filesystem::is_directory(o.saveDir, ec))
+      return Fail(2, "chromashot: --save-dir: cannot use '" + o.saveDir + "' as a directory");
+    Application::SetPersistentDataPath(o.saveDir);
+  }
+  LaunchOptions::SetLevel(o.level);
+
+  EngineSettings settings;
+  settings.seed = o.seed;
+  // Headless frames have no wall clock to follow: they last the fixed step, or 1/60 s.
+  settings.fixedDeltaTime = o.fixedDt > 0.f ? o.fixedDt : (o.headless ? 1.f / 60.f : 0.f);
+  _engine = std::make_unique<Engine>(settings);
+
+  // Frame order of the systems: input first, so that every later phase of the frame
+  // sees this frame's pointer; the renderer last but for audio.
+  _input = _engine->AddSystem<InputSystem>();
+  _engine->AddSystem<PointerPresses>();
+  _engine->AddSystem<AssetDatabase>();
+  _engine->AddSystem<PublisherSdk>();
+  _engine->AddSystem<PhysicsWorld>();
+  _engine->AddSystem<NavigationSystem>();
+  _engine->AddSystem<TweenSystem>();
+  _engine->AddSystem<AnimationSystem>();
+  _stats = _engine->AddSystem<StatsOverlay>();
+  _render = _engine->AddSystem<RenderSystem>();
+  _engine->AddSystem<AudioSystem>();
+  _stats->SetVisible(o.stats);
+  Screen::SetSize(o.width, o.height);
+
+  if (!o.script.empty()) {
+    _player = std::make_unique<ScriptPlayer>(std::move(script));
+    _input->AddSource(_player.get());
+  }
+  if (!o.record.empty()) _recorder = std::make_unique<InputRecorder>(*_input);
+
+  _pendingShots = o.screenshots;
+  std::stable_sort(_pendingShots.begin(), _pendingShots.end(),
+                   [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.time < b.time; });
+
+  if (o.frames >= 0) {
+    _endTime = -1.0;
+  } else if (o.seconds >= 0.0) {
+    _endTime = o.seconds;
+  } else if (o.headless) {
+    // Long enough for the script to play out and every screenshot to be taken.
+    _endTime = kDefaultHeadlessSeconds;
+    if (_player) _endTime = std::max(_endTime, _player->endTime() + 1.0);
+    if (!_pendingShots.empty()) _endTime = std::max(_endTime, _pendingShots.back().time);
+  }
+
+  // Read through Engine::Current(), so a dump taken without a running engine is empty.
+  auto engineValue = [](auto read) {
+    return [read]() -> DumpValue { return Engine::HasCurrent() ? DumpValue(read(Engine::Current())) : DumpValue(); };
+  };
+  StateDump::AddSection("frame", engineValue([](Engine& e) { return e.frameCount(); }));
+  StateDump::AddSection("time", engineValue([](Engine& e) { return e.time(); }));
+  StateDump::AddSection("unscaledTime", engineValue([](Engine& e) { return e.unscaledTime(); }));
+  StateDump::AddSection("seed", [seed = o.seed] {
+    return seed <= uint64_t(INT64_MAX) ? DumpValue(int64_t(seed)) : DumpValue(std::to_string(seed));
+  });
+  StateDump::AddSection("scene", engineValue([](Engine& e) { return e.activeSceneName(); }));
+  // Where the pointer ended, so a replay can be checked against its recording.
+  StateDump::AddSection("input", [] {
+    DumpValue v = DumpValue::MakeObject();
+    InputSystem* input = InputSystem::current();
+    if (!input) return v;
+    const Vec2 p = input->pointerPosition();
+    v.Set("pointer", DumpValue::MakeArray().Push(p.x).Push(p.y));
+    v.Set("held", input->GetMouseButton(0));
+    return v;
+  });
+  return -1;
+}
+
+int Session::LoadStartScene() {
+  const std::string scene = _options.scene.empty() ? kStartScene : _options.scene;
+  if (!_engine->LoadSceneNow(scene))
+    return Fail(2, "chromashot: --scene: no scene named '" + scene + "' (neither built in nor in assets/scenes/" +
+                       scene + ".json, or the file has errors)");
+  return -1;
+}
+
+int Session::AfterFrame() {
+  const double now = double(_engine->unscaledTime());
+  while (!_pendingShots.empty() && _pendingShots.front().time <= now + kDueSlack) {
+    const ScreenshotRequest shot = _pendingShots.front();
+    _pendingShots.erase(_pendingShots.begin());
+    if (!_render || !_render->hasDevice()) {
+      Log::Error("screenshot " + shot.path + ": nothing is rendered (no graphics device)");
+      _failed = true;
+      continue;
+    }
+    if (!_render->Screenshot(shot.path)) _failed = true;  // the renderer names the path
+  }
+  return -1;
+}
+
+bool Session::ShouldStop() const {
+  if (_input && (_input->quitRequested() || _input->GetKeyDown(Key::Escape))) return true;
+  if (_options.frames >= 0) return _engine->frameCount() >= _options.frames;
+  if (_endTime >= 0.0) return double(_engine->unscaledTime()) >= _endTime - kDueSlack;
+  return false;
+}
+
+int Session::Finish() {
+  for (const ScreenshotRequest& shot : _pendingShots) {
+    Log::Error("screenshot " + shot.path + ": the run ended at " + std::to_string(_engine->unscaledTime()) +
+               " s, before its time " + std::to_string(shot.time) + " s");
+    _failed = true;
+  }
+  _pendingShots.clear();
+  if (_recorder) {
+    std::string error;
+    if (!_recorder->WriteFile(_options.record, error)) {
+      Log::Error("--record: " + error);
+      _failed = true;
+    }
+  }
+  if (!_options.dumpState.empty()) {
+    std::string error;
+    if (!StateDump::WriteFile(_options.dumpState, &error)) {
+      Log::Error("--dump-state: " + error);
+      _failed = true;
+    }
+  }
+  return _failed ? 1 : 0;
+}

@@ -1,0 +1,64 @@
+// One run of the game (private to the app): the engine with every system, the scripted
+// input and its recorder, screenshots and the state dump. The desktop and the headless
+// runner drive it the same way:
+//
+//   Session s(options);
+//   if (int rc = s.Create(); rc >= 0) return rc;   // engine and systems
+//   ... make the graphics context, then s.render()->Init...
+//   if (int rc = s.LoadStartScene(); rc >= 0) return rc;
+//   while (!s.ShouldStop()) { pump input; s.engine().Frame(dt); if (int rc = s.AfterFrame(); rc >= 0) ... }
+//   return s.Finish();
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "platform/core/Engine.h"
+
+class InputSystem;
+class RenderSystem;
+class ScriptPlayer;
+class InputRecorder;
+class StatsOverlay;
+
+class Session {
+ public:
+  explicit Session(const AppOptions& options);
+  ~Session();
+
+  // Returns -1 on success, else the exit status (the message is printed).
+  int Create();
+  int LoadStartScene();
+  // Takes the screenshots that are due; -1, or the exit status of a failure.
+  int AfterFrame();
+  bool ShouldStop() const;
+  // Writes the recording and the state dump; the exit status of the run.
+  int Finish();
+
+  Engine& engine() { return *_engine; }
+  InputSystem* input() const { return _input; }
+  RenderSystem* render() const { return _render; }
+  StatsOverlay* stats() const { return _stats; }
+  const AppOptions& options() const { return _options; }
+  // Whether the run needs pixels: screenshots were asked for, or a window shows them.
+  bool needsRendering() const { return !_options.headless || !_options.screenshots.empty(); }
+  // When the run stops by itself (unscaled seconds), or a negative number for never.
+  double endTime() const { return _endTime; }
+
+ private:
+  AppOptions _options;
+  std::unique_ptr<Engine> _engine;
+  InputSystem* _input = nullptr;
+  RenderSystem* _render = nullptr;
+  StatsOverlay* _stats = nullptr;
+  std::unique_ptr<ScriptPlayer> _player;
+  std::unique_ptr<InputRecorder> _recorder;
+  std::vector<ScreenshotRequest> _pendingShots;
+  double _endTime = -1.0;
+  bool _failed = false;
+};
+
+// Fails with a message on stderr.
+int Fail(int status, const std::string& message);

@@ -1,0 +1,179 @@
+// The app end to end: the real binary's exit codes, and a scripted session on a scene
+// with a collider, recorded and replayed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/StateDump.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("chromashot_app_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+RunResult RunBinary(const std::string& args, const fs::path& dir) {
+  const fs::path out = dir / "output.txt";
+  const std::string cmd = std::string(CHROMASHOT_BIN) + " " + args + " > '" + out.string() + "' 2>&1";
+  const int raw = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.output = ReadFile(out);
+  return r;
+}
+}  // namespace
+
+TEST(AppBinary, ExitStatusesOfPlainRuns) {
+  TempDir tmp;
+  const std::string save = " --save-dir '" + (tmp.path / "save").string() + "'";
+  struct Case {
+    std::string args;
+    int status;
+    const char* output;  // a part of what it prints
+  } cases[] = {
+      {"--headless --frames 10" + save, 0, ""},
+      {"--bogus", 2, "chromashot: unknown option '--bogus'"},
+      {"--headless --frames 2 --scene NoSuchScene" + save, 2, "no scene named 'NoSuchScene'"},
+      {"--headless --script '" + (tmp.path / "missing.txt").string() + "'" + save, 2, "missing.txt: cannot open the script file"},
+      {"--help", 0, "--screenshot-at S FILE"},
+      {"validate '" + (tmp.path / "nothing-here").string() + "'", 2, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunBinary(c.args, tmp.path);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.output), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(AppBinary, MalformedScriptNamesFileAndLine) {
+  TempDir tmp;
+  const fs::path script = tmp.path / "bad.txt";
+  WriteFile(script, "0.1 press 10 10\n0.2 drag 20 20\n");
+  RunResult r = RunBinary("--headless --frames 5 --save-dir '" + tmp.path.string() + "' --script '" + script.string() + "'", tmp.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find(script.string() + ":2: expected 'press', 'move' or 'release', got 'drag'"), std::string::npos)
+      << r.output;
+}
+
+TEST(AppBinary, HeadlessScreenshotIsWrittenAndALateOneIsAFailure) {
+  TempDir tmp;
+  const fs::path shot = tmp.path / "shot.png", late = tmp.path / "late.png";
+  RunResult r = RunBinary("--headless --size 64x96 --frames 12 --save-dir '" + tmp.path.string() + "' --screenshot-at 0.1 '" +
+                              shot.string() + "' --screenshot-at 5 '" + late.string() + "'",
+                          tmp.path);
+  EXPECT_EQ(r.status, 1) << "a screenshot the run never reached is reported as a failure\n" << r.output;
+  EXPECT_NE(r.output.find("late.png: the run ended"), std::string::npos) << r.output;
+  ASSERT_TRUE(fs::exists(shot)) << r.output;
+  const std::string png = ReadFile(shot);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_FALSE(fs::exists(late));
+}
+
+namespace {
+// Counts the pointer moments its object receives and shows them in the state dump.
+class PressProbe : public Behaviour {
+  CS_OBJECT(PressProbe)
+ public:
+  int downs = 0, ups = 0;
+  Vec2 upPosition{0.f}, pressPosition{0.f};
+  void OnPointerDown(const PointerEventData&) override { ++downs; }
+  void OnPointerUp(const PointerEventData& e) override {
+    ++ups;
+    upPosition = e.position;
+    pressPosition = e.pressPosition;
+  }
+};
+
+PressProbe* g_probe = nullptr;
+
+void RegisterPressScene(Engine& engine) {
+  engine.RegisterScene("PressTest", [] {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition(Vec3(0, 0, -10));  // looking along +Z at the box
+    GameObject* box = GameObject::Create("Button");
+    box->AddComponent<BoxCollider>()->size = Vec3(2.f);
+    g_probe = box->AddComponent<PressProbe>();
+  });
+  StateDump::AddSection("probe", [] {
+    DumpValue v = DumpValue::MakeObject();
+    if (!g_probe) return v;
+    v.Set("downs", g_probe->downs).Set("ups", g_probe->ups);
+    v.Set("upPosition", DumpValue::MakeArray().Push(g_probe->upPosition.x).Push(g_probe->upPosition.y));
+    v.Set("pressPosition", DumpValue::MakeArray().Push(g_probe->pressPosition.x).Push(g_probe->pressPosition.y));
+    return v;
+  });
+}
+}  // namespace
+
+TEST(AppSession, ScriptedDragOnAColliderRecordsAndReplaysToTheSameState) {
+  TempDir tmp;
+  // Press on the box in the middle of the 720x1280 view, drag off it, release far away.
+  const std::string script =
+      "0.5 press 360 640\n"
+      "0.516667 move 400 700\n"
+      "0.55 move 600 1000\n"
+      "1 release\n";
+  WriteFile(tmp.path / "script.txt", script);
+
+  AppOptions o;
+  o.headless = true;
+  o.scene = "PressTest";
+  o.seconds = 1.5;
+  o.saveDir = (tmp.path / "save").string();
+  o.script = (tmp.path / "script.txt").string();
+  o.record = (tmp.path / "recorded.txt").string();
+  o.dumpState = (tmp.path / "first.json").string();
+  ASSERT_EQ(RunApp(o, RegisterPressScene), 0);
+  const std::string first = ReadFile(o.dumpState);
+  EXPECT_NE(first.find("\"downs\": 1"), std::string::npos) << first;
+  EXPECT_NE(first.find("\"ups\": 1"), std::string::npos) << first;
+  // The release reached the box although the pointer had left it.
+  EXPECT_NE(first.find("\"upPosition\": [\n      600,\n      1000\n    ]"), std::string::npos) << first;
+  EXPECT_NE(first.find("\"pressPosition\": [\n      360,\n      640\n    ]"), std::string::npos) << first;
+  EXPECT_EQ(ReadFile(o.record), script) << "events on frame times record as they were written";
+
+  AppOptions replay = o;
+  replay.script = o.record;
+  replay.record.clear();
+  replay.dumpState = (tmp.path / "second.json").string();
+  g_probe = nullptr;
+  ASSERT_EQ(RunApp(replay, RegisterPressScene), 0);
+  EXPECT_EQ(ReadFile(replay.dumpState), first);
+
+  StateDump::RemoveSection("probe");
+  g_probe = nullptr;
+}

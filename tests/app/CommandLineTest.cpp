@@ -1,0 +1,111 @@
+// The command line: every flag read right, every mistake named.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+CommandLineResult Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
+}  // namespace
+
+TEST(CommandLine, DefaultsPlayInAWindowAtPortraitSize) {
+  CommandLineResult r = Parse({});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.options.command, AppOptions::Command::Play);
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.width, 720);
+  EXPECT_EQ(r.options.height, 1280);
+  EXPECT_EQ(r.options.frames, -1);
+  EXPECT_LT(r.options.seconds, 0.0);
+  EXPECT_EQ(r.options.level, -1);
+  EXPECT_TRUE(r.options.scene.empty());
+}
+
+TEST(CommandLine, EveryFlagIsRead) {
+  CommandLineResult r =
+      Parse({"--headless", "--fixed-dt", "0.02", "--seed=42", "--frames", "300", "--scene", "Game", "--level", "3",
+             "--save-dir", "/tmp/s", "--script", "in.txt", "--record", "out.txt", "--screenshot-at", "2.5", "a.png",
+             "--screenshot-at", "0", "b.png", "--dump-state", "d.json", "--stats", "--size", "1280x720", "--verbose"});
+  ASSERT_TRUE(r.ok) << r.error;
+  const AppOptions& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_FLOAT_EQ(o.fixedDt, 0.02f);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.frames, 300);
+  EXPECT_EQ(o.scene, "Game");
+  EXPECT_EQ(o.level, 3);
+  EXPECT_EQ(o.saveDir, "/tmp/s");
+  EXPECT_EQ(o.script, "in.txt");
+  EXPECT_EQ(o.record, "out.txt");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[0].time, 2.5);
+  EXPECT_EQ(o.screenshots[0].path, "a.png");
+  EXPECT_EQ(o.screenshots[1].path, "b.png");
+  EXPECT_EQ(o.dumpState, "d.json");
+  EXPECT_TRUE(o.stats);
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 720);
+  EXPECT_TRUE(o.verbose);
+
+  EXPECT_EQ(Parse({"--seconds", "1.5"}).options.seconds, 1.5);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).options.command, AppOptions::Command::Help);
+  EXPECT_EQ(Parse({"-h"}).options.command, AppOptions::Command::Help);
+}
+
+TEST(CommandLine, ValidateTakesAnOptionalFolder) {
+  CommandLineResult a = Parse({"validate"});
+  ASSERT_TRUE(a.ok);
+  EXPECT_EQ(a.options.command, AppOptions::Command::Validate);
+  EXPECT_TRUE(a.options.validateDir.empty());
+  CommandLineResult b = Parse({"validate", "tests/fixtures", "--verbose"});
+  ASSERT_TRUE(b.ok) << b.error;
+  EXPECT_EQ(b.options.validateDir, "tests/fixtures");
+  EXPECT_FALSE(Parse({"validate", "a", "b"}).ok);
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "chromashot: unknown option '--bogus'"},
+      {{"-x"}, "chromashot: unknown option '-x'"},
+      {{"play"}, "chromashot: unexpected argument 'play'"},
+      {{"--fixed-dt"}, "chromashot: --fixed-dt expects a frame time in seconds (e.g. 0.016667)"},
+      {{"--fixed-dt", "abc"}, "chromashot: --fixed-dt: expected a frame time in seconds, above 0 and at most 0.333, got 'abc'"},
+      {{"--fixed-dt", "0"}, "chromashot: --fixed-dt: expected a frame time in seconds, above 0 and at most 0.333, got '0'"},
+      {{"--fixed-dt", "0.5"}, "chromashot: --fixed-dt: expected a frame time in seconds, above 0 and at most 0.333, got '0.5'"},
+      {{"--fixed-dt", "nan"}, "chromashot: --fixed-dt: expected a frame time in seconds, above 0 and at most 0.333, got 'nan'"},
+      {{"--seed", "-1"}, "chromashot: --seed: expected a seed (a whole number >= 0), got '-1'"},
+      {{"--seed", "99999999999999999999999"}, "chromashot: --seed: expected a seed (a whole number >= 0), got '99999999999999999999999'"},
+      {{"--frames", "ten"}, "chromashot: --frames: expected a number of frames (a whole number >= 0), got 'ten'"},
+      {{"--frames", "1.5"}, "chromashot: --frames: expected a number of frames (a whole number >= 0), got '1.5'"},
+      {{"--seconds", "-2"}, "chromashot: --seconds: expected a duration in seconds (a number >= 0), got '-2'"},
+      {{"--frames", "5", "--seconds", "1"}, "chromashot: --frames and --seconds cannot be used together"},
+      {{"--scene", "../etc/passwd"}, "chromashot: --scene: expected a scene name (no path, e.g. Game), got '../etc/passwd'"},
+      {{"--level", "-3"}, "chromashot: --level: expected a level index (a whole number >= 0), got '-3'"},
+      {{"--script"}, "chromashot: --script expects a file"},
+      {{"--save-dir="}, "chromashot: --save-dir: expected a directory, got ''"},
+      {{"--screenshot-at", "1"}, "chromashot: --screenshot-at expects a time in seconds and a file: --screenshot-at S FILE"},
+      {{"--screenshot-at", "soon", "a.png"}, "chromashot: --screenshot-at: expected a time in seconds (a number >= 0), got 'soon'"},
+      {{"--screenshot-at", "1", "--stats"}, "chromashot: --screenshot-at: expected a file after the time, got '--stats'"},
+      {{"--size", "720"}, "chromashot: --size: expected a size in pixels, WIDTHxHEIGHT, each 1 to 16384 (e.g. 720x1280), got '720'"},
+      {{"--size", "0x10"}, "chromashot: --size: expected a size in pixels, WIDTHxHEIGHT, each 1 to 16384 (e.g. 720x1280), got '0x10'"},
+      {{"--size", "99999x10"}, "chromashot: --size: expected a size in pixels, WIDTHxHEIGHT, each 1 to 16384 (e.g. 720x1280), got '99999x10'"},
+      {{"--headless=yes"}, "chromashot: --headless takes no value"},
+      {{"--script", "s.txt", "--record", "s.txt"}, "chromashot: --record would overwrite the --script file 's.txt'"},
+  };
+  for (const Case& c : cases) {
+    CommandLineResult r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.ok) << c.args[0];
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+TEST(CommandLine, HelpListsEveryFlag) {
+  const std::string help = HelpText();
+  for (const char* flag : {"--headless", "--fixed-dt S", "--seed N", "--frames N", "--seconds S", "--scene NAME",
+                           "--level N", "--save-dir DIR", "--script FILE", "--record FILE", "--screenshot-at S FILE",
+                           "--dump-state FILE", "--stats", "--size WxH", "--verbose", "--help", "validate [DIR]",
+                           "TIME press X Y"})
+    EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
