@@ -23,6 +23,7 @@ void BodyPart::Fields(FieldVisitor& v) {
   Visit(v, "bodyPartType", bodyPartType);
   Visit(v, "impostorPart", impostorPart);
   Visit(v, "indestructible", indestructible);
+  Visit(v, "destroyedState", destroyedState);
   Visit(v, "destroyedPrefab", destroyedPrefab);
   Visit(v, "dependentParts", dependentParts);
   Visit(v, "minCharacterYPos", minCharacterYPos);
@@ -133,10 +134,11 @@ void BodyPart::DestroyPart(bool explode) {
   _voxelsToActivate.clear();
   _pile = pile ? CharacterPlatform::FindPile(pile) : nullptr;
   if (Component* p = _pile.get()) {
-    // Only the voxels that survived the owner's thinning are left alive.
-    const int count = CharacterPlatform::PileVoxelCount(p);
-    for (int i = 0; i < count; ++i)
-      if (CharacterPlatform::PileVoxelAlive(p, i)) _voxelsToActivate.push_back(i);
+    // Only the voxels that survived the owner's thinning are left; they enter the
+    // physics world now, held where the part stood, and the burst lets them go.
+    const int debrisMaterial = MaterialManager::Instance()->DebrisMaterialId(_voxelMaterial.get());
+    const int count = CharacterPlatform::SpawnPile(p, debrisMaterial);
+    for (int i = 0; i < count; ++i) _voxelsToActivate.push_back(i);
   }
   _isExploding = explode;
 
@@ -153,8 +155,9 @@ void BodyPart::DestroyPart(bool explode) {
     Ref<GameObject> pileRef = pile;
     Ref<Component> pileComp = _pile;
     const std::string frozenName = gameObject()->name + "_freezed";
-    Tween::Delay(pile, settle, Clock::Scaled, [pileRef, pileComp, frozenName] {
-      FreezeAndMerge(pileRef.get(), pileComp.get(), frozenName);
+    AssetRef<Material> material = _voxelMaterial;
+    Tween::Delay(pile, settle, Clock::Scaled, [pileRef, pileComp, frozenName, material] {
+      FreezeAndMerge(pileRef.get(), pileComp.get(), frozenName, material.get());
     });
   }
 
@@ -178,22 +181,23 @@ void BodyPart::BurstStep() {
       }
       CharacterPlatform::PileReleaseVoxel(pile, voxel, Vec3(0.f));
     }
-    if (Material* m = _voxelMaterial.get()) CharacterPlatform::PileSetVoxelMaterial(pile, voxel, m);
   }
   _voxelsToActivate.erase(_voxelsToActivate.begin(), _voxelsToActivate.begin() + long(n));
   // A single voxel left over stays hidden: not worth another step.
-  if (_voxelsToActivate.size() >= 2) After(kBurstInterval, Clock::Unscaled, [this] { BurstStep(); });
+  if (_voxelsToActivate.size() >= 2) {
+    After(kBurstInterval, Clock::Unscaled, [this] { BurstStep(); });
+  } else if (_voxelsToActivate.size() == 1) {
+    CharacterPlatform::PileKillVoxel(pile, _voxelsToActivate.front());
+    _voxelsToActivate.clear();
+  }
 }
 
 // The fallen voxels stop moving, and every third one that lies near the ground is
 // kept and drawn as one mesh with one material; the rest go. 16 s later it all goes.
-void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName) {
+void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName,
+                              Material* material) {
   if (!destroyedState) return;
-  Material* material = nullptr;
-  if (pile) {
-    CharacterPlatform::PileFreeze(pile);
-    material = CharacterPlatform::PileMaterial(pile);
-  }
+  if (pile) CharacterPlatform::PileFreeze(pile);
 
   // The pile's root counts as the first entry: when the root itself stands higher
   // than 1.0 the whole pile goes.

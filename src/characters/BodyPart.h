@@ -25,7 +25,8 @@ class BodyPart : public ShootablePart {
   // When set, this part stands in for that part: hits are passed on and this one vanishes.
   Ref<BodyPart> impostorPart;
   bool indestructible = false;
-  // The voxel pile of the destroyed part: a copy of `destroyedPrefab` made at creation.
+  // The voxel pile of the destroyed part: a copy of `destroyedPrefab` made at
+  // creation, or, without a prefab, the pile object the figure already carries.
   Ref<GameObject> destroyedState;
   Ref<GameObject> destroyedPrefab;
   // Parts that fall when this one is destroyed (for an upper arm: its lower arm).
@@ -70,7 +71,8 @@ class BodyPart : public ShootablePart {
 
  private:
   void BurstStep();
-  static void FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName);
+  static void FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName,
+                             Material* material);
   void After(float seconds, Clock clock, std::function<void()> fn);
 
   Ref<VoxelColorCharacter> _character;

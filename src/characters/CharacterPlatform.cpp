@@ -1,10 +1,13 @@
 #include "characters/CharacterPlatform.h"
 
+#include "platform/anim/VoxelPile.h"
 #include "platform/core/Operations.h"
+#include "platform/nav/CrowdArea.h"  // before CrowdAgent.h, whose fields need it whole
 #include "platform/nav/CrowdAgent.h"
-#include "platform/nav/CrowdArea.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/VoxelDebris.h"
 
 namespace {
 Component* ComponentNamed(GameObject* g, const char* typeName) {
@@ -75,18 +78,75 @@ bool AnyThrowableTaken() { return false; }
 
 }  // namespace CharacterPlatform
 
-// ---- loose-voxel piles (waiting for the figure builder's pile component) ----------
+// ---- loose-voxel piles ----------------------------------------------------------
 namespace CharacterPlatform {
-Component* FindPile(GameObject*) { return nullptr; }
-int PileVoxelCount(Component*) { return 0; }
-bool PileVoxelAlive(Component*, int) { return false; }
-void PileScaleVoxel(Component*, int, float) {}
-std::vector<Component*> FindPiles(GameObject*) { return {}; }
-void PileReleaseVoxel(Component*, int, const Vec3&) {}
-void PileKillVoxel(Component*, int) {}
-void PileSetVoxelMaterial(Component*, int, Material*) {}
-void PileFreeze(Component*) {}
-std::vector<Mat4> PileVoxelMatrices(Component*) { return {}; }
-void PileRemove(Component*) {}
-Material* PileMaterial(Component*) { return nullptr; }
+namespace {
+VoxelPile* AsPile(Component* c) { return dynamic_cast<VoxelPile*>(c); }
+VoxelDebris* Debris() {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  return w ? &w->debris() : nullptr;
+}
+}  // namespace
+
+Component* FindPile(GameObject* destroyedState) {
+  return destroyedState ? destroyedState->GetComponentInChildren<VoxelPile>(true) : nullptr;
+}
+
+std::vector<Component*> FindPiles(GameObject* root) {
+  std::vector<Component*> out;
+  if (root)
+    for (VoxelPile* p : root->GetComponentsInChildren<VoxelPile>(true)) out.push_back(p);
+  return out;
+}
+
+void ThinPile(Component* pile, int divider, float scale) {
+  if (VoxelPile* p = AsPile(pile)) p->Thin(divider, scale);
+}
+
+int SpawnPile(Component* pile, int materialId) {
+  VoxelPile* p = AsPile(pile);
+  if (!p) return 0;
+  if (!p->spawned()) p->materialId = materialId;
+  p->Spawn();
+  return p->spawned() ? p->voxelCount() : 0;
+}
+
+int PileVoxelCount(Component* pile) {
+  VoxelPile* p = AsPile(pile);
+  return p ? p->voxelCount() : 0;
+}
+
+bool PileVoxelAlive(Component* pile, int i) {
+  VoxelPile* p = AsPile(pile);
+  VoxelDebris* d = Debris();
+  if (!p || !d || !p->spawned()) return false;
+  const VoxelDebris::Range r = d->GroupRange(p->group());
+  if (i < 0 || i >= r.count) return false;
+  return d->Alive()[size_t(r.first + i)] != 0;
+}
+
+void PileReleaseVoxel(Component* pile, int i, const Vec3& impulse) {
+  if (VoxelPile* p = AsPile(pile)) p->ReleaseVoxel(i, impulse);
+}
+
+void PileKillVoxel(Component* pile, int i) {
+  if (VoxelPile* p = AsPile(pile)) p->Kill(i);
+}
+
+void PileFreeze(Component* pile) {
+  if (VoxelPile* p = AsPile(pile)) p->Freeze();
+}
+
+std::vector<Mat4> PileVoxelMatrices(Component* pile) {
+  VoxelPile* p = AsPile(pile);
+  VoxelDebris* d = Debris();
+  if (!p || !d || !p->spawned()) return {};
+  const VoxelDebris::Range r = d->GroupRange(p->group());
+  const std::vector<Mat4>& all = d->Matrices();
+  return std::vector<Mat4>(all.begin() + r.first, all.begin() + r.first + r.count);
+}
+
+void PileRemove(Component* pile) {
+  if (VoxelPile* p = AsPile(pile)) p->Remove();
+}
 }  // namespace CharacterPlatform

@@ -47,26 +47,27 @@ void ThrowableDrop(GameObject* g);
 bool AnyThrowableTaken();
 
 // ---- loose-voxel piles ----
-// A destroyed part's pile: the loose voxels under its destroyed state, each with an
-// index from 0 in the pile's order. Voxels start hidden and held.
+// A part's pile: the loose voxels under its destroyed state, each with an index from
+// 0 in the pile's order. They exist as data until the pile is spawned at the part's
+// destruction; then they are held in place until released one by one.
 Component* FindPile(GameObject* destroyedState);
 // Every pile under `root`, inactive ones included, in hierarchy order.
 std::vector<Component*> FindPiles(GameObject* root);
+// Keeps every n-th voxel (n >= 2) and scales the kept ones; before the spawn only.
+void ThinPile(Component* pile, int divider, float scale);
+// Puts the voxels into the physics world, held where they sit, drawn with the debris
+// material `materialId`. Returns how many there are (0 without a physics world).
+int SpawnPile(Component* pile, int materialId);
 int PileVoxelCount(Component* pile);
 bool PileVoxelAlive(Component* pile, int i);
-// Multiplies one voxel's size on all three axes.
-void PileScaleVoxel(Component* pile, int i, float factor);
-// Shows a held voxel and lets it fly with an impulse (momentum change); zero drops it.
+// Lets a held voxel fly with an impulse (momentum change); zero drops it.
 void PileReleaseVoxel(Component* pile, int i, const Vec3& impulse);
 // Hides a voxel for good.
 void PileKillVoxel(Component* pile, int i);
-void PileSetVoxelMaterial(Component* pile, int i, Material* m);
 // Stops the simulation; the voxels keep their last poses.
 void PileFreeze(Component* pile);
 // World matrix of each voxel (the unit cube onto the voxel), in pile order.
 std::vector<Mat4> PileVoxelMatrices(Component* pile);
-// The material the pile's voxels are drawn with (the first voxel's).
-Material* PileMaterial(Component* pile);
 // Stops drawing the pile's voxels and forgets them.
 void PileRemove(Component* pile);
 }  // namespace CharacterPlatform

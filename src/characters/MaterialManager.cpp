@@ -67,3 +67,16 @@ Material* MaterialManager::MakePreviewMaterial(const Color& color) {
   m->color = color;
   return m;
 }
+
+int MaterialManager::DebrisMaterialId(Material* m) {
+  if (!m) return 0;
+  for (size_t i = 0; i < _debrisMaterials.size(); ++i)
+    if (_debrisMaterials[i].get() == m) return int(i) + 1;
+  _debrisMaterials.emplace_back(m);
+  return int(_debrisMaterials.size());
+}
+
+Material* MaterialManager::DebrisMaterial(int id) const {
+  if (id < 1 || id > int(_debrisMaterials.size())) return nullptr;
+  return _debrisMaterials[size_t(id - 1)].get();
+}

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -31,6 +32,11 @@ class MaterialManager : public Component {
   // A fresh lit material of that colour, outside the caches (the authoring preview).
   Material* MakePreviewMaterial(const Color& color);
 
+  // Loose voxels are drawn by material slot: the slot of a material (given one on
+  // first use; slot 0 is "no material"), and the material of a slot.
+  int DebrisMaterialId(Material* m);
+  Material* DebrisMaterial(int id) const;
+
   size_t litCount() const { return _voxelMaterials.size(); }
   size_t unlitCount() const { return _voxelMaterialsUnlit.size(); }
 
@@ -40,6 +46,7 @@ class MaterialManager : public Component {
 
   std::unordered_map<std::string, Ref<Material>> _voxelMaterials;
   std::unordered_map<std::string, Ref<Material>> _voxelMaterialsUnlit;
+  std::vector<Ref<Material>> _debrisMaterials;
   // Stand-ins made once when the registry names no base material.
   Ref<Material> _fallbackLit, _fallbackUnlit, _fallbackIndestructible;
 };

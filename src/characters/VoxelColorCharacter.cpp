@@ -133,18 +133,11 @@ void VoxelColorCharacter::Start() {
 // Loose voxels stay hidden until their part bursts; on thinned settings only every
 // n-th is kept, and the kept ones may be enlarged to fill the gaps.
 void VoxelColorCharacter::ThinVoxels() {
-  // One count over the whole figure, so thinning is even across small piles.
-  int i = 0;
-  for (Component* pile : CharacterPlatform::FindPiles(gameObject())) {
-    const int count = CharacterPlatform::PileVoxelCount(pile);
-    for (int k = 0; k < count; ++k, ++i) {
-      if (numVoxelsDivider >= 2 && i % numVoxelsDivider != 0) {
-        CharacterPlatform::PileKillVoxel(pile, k);
-        continue;
-      }
-      if (voxelScaleMultiplier != 1.f) CharacterPlatform::PileScaleVoxel(pile, k, voxelScaleMultiplier);
-    }
-  }
+  // Piles are thinned while they are still data: the dropped voxels never reach
+  // the physics world.
+  if (numVoxelsDivider < 2 && voxelScaleMultiplier == 1.f) return;
+  for (Component* pile : CharacterPlatform::FindPiles(gameObject()))
+    CharacterPlatform::ThinPile(pile, numVoxelsDivider, voxelScaleMultiplier);
 }
 
 // ---- per frame ----------------------------------------------------------------------

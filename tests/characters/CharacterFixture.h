@@ -18,9 +18,11 @@
 #include "characters/WeakSpot.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/VoxelPile.h"
 #include "platform/anim/AnimatorStateMachine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -40,6 +42,12 @@ constexpr float kDt = 1.f / 60.f;
 void AddPhysicsWorld(Engine& engine);
 void AddTriggerBox(GameObject* g, const Vec3& size);
 void AddBox(GameObject* g, const Vec3& size, bool trigger);
+// The loose-voxel debris of the scene's physics world.
+VoxelDebris& Debris();
+// Ground for loose voxels to land on: a static box whose top is y = 0.
+void AddGround();
+// An enabled collider on the object itself.
+bool HasEnabledCollider(GameObject* g);
 
 // Stands in for the player in destination tests: enemies look for a component of
 // this name.
@@ -81,6 +89,8 @@ struct CharacterScene : ::testing::Test {
   VoxelCharacterColorConfig* config = nullptr;
   Material* transparent = nullptr;
   AnimatorStateMachine* machine = nullptr;
+  // Voxels in each part's pile for enemies made from now on (0: no piles).
+  int pileVoxels = 0;
 
   CharacterScene() {
     RegisterCharacterTypes();
@@ -157,6 +167,15 @@ struct CharacterScene : ::testing::Test {
       auto* bp = go->AddComponent<BodyPart>();
       bp->bodyPartType = s.type;
       bp->indestructible = s.indestructible;
+      if (pileVoxels > 0) {
+        GameObject* pile = GameObject::Create("DestroyedState", go->transform());
+        auto* vp = pile->AddComponent<VoxelPile>();
+        vp->voxelSize = 0.05f;
+        for (int i = 0; i < pileVoxels; ++i)
+          vp->voxels.push_back(Vec3(float(i % 6), float((i / 6) % 6), float(i / 36)) * 0.05f - Vec3(0.125f));
+        pile->SetActive(false);
+        bp->destroyedState = pile;
+      }
       e.parts[size_t(s.type)] = bp;
       e.character->bodyPartsSubmeshIndexMap.push_back({s.type, index++});
     }
