@@ -4,6 +4,7 @@
 #include "characters/MaterialManager.h"
 #include "characters/VoxelCharacterColorConfig.h"
 #include "characters/VoxelColor.h"
+#include "characters/Villager.h"
 #include "characters/VoxelColorCharacter.h"
 #include "characters/WeakSpot.h"
 #include "platform/core/Operations.h"
@@ -16,6 +17,10 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<BodyPart>();
   TypeRegistry::RegisterComponent<WeakSpot>();
   TypeRegistry::RegisterComponent<MaterialManager>();
+  TypeRegistry::RegisterComponent<Villager>();
+  TypeRegistry::RegisterComponent<VillagerReactionBubble>();
+  Operations::Register<Villager>("Celebrate", &Villager::Celebrate);
+  Operations::Register<Villager>("Die", &Villager::Die);
 
   // Bound in data: animation events and authored calls.
   Operations::Register<VoxelColorCharacter>("AnimationTriggerContextAction",

@@ -1,6 +1,12 @@
 #include "flow/Index.h"
 
+#include "aiming/PlayerGun.h"
+#include "characters/VoxelColorCharacter.h"
+#include "flow/LevelTheme.h"
 #include "platform/core/GameObject.h"
+#include "platform/nav/NavMeshData.h"
+#include "platform/render/Material.h"
+#include "projectiles/BulletCamera.h"
 
 void Index::Fields(FieldVisitor& v) {
   Visit(v, "defaultEnemy", defaultEnemy);

@@ -1,3 +1,93 @@
 #include "flow/Level.h"
 
-void Level::Fields(FieldVisitor& v) { Visit(v, "type", type); }
+#include "characters/BodyPart.h"
+#include "flow/Index.h"
+#include "flow/LevelTheme.h"
+#include "flow/Player.h"
+#include "flow/PlayerStartPosition.h"
+#include "platform/nav/NavMeshData.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/tween/Tween.h"
+
+void Level::Fields(FieldVisitor& v) {
+  Visit(v, "type", type);
+  Visit(v, "rareChance", rareChance);
+  Visit(v, "maxBullets", maxBullets);
+  Visit(v, "playerPosition", playerPosition);
+  Visit(v, "navMeshData", navMeshData);
+  Visit(v, "forceColors", forceColors);
+  Visit(v, "backupColor", backupColor);
+  Visit(v, "theme", theme);
+  Visit(v, "levelSegments", levelSegments);
+}
+
+void Level::Awake() { _segmentIndex = 0; }
+
+void Level::OnEnable() {
+  InstallNavMesh();
+  ApplyTheme();
+}
+
+void Level::OnDisable() { NavMesh::RemoveAllNavMeshData(); }
+
+void Level::OnDestroy() { NavMesh::RemoveAllNavMeshData(); }
+
+void Level::InstallNavMesh() {
+  NavMeshData* data = navMeshData.get();
+  if (!data)
+    if (Index* index = Index::instance()) data = index->navMeshDefaultData.get();
+  // A previous level's surface must not linger under this one.
+  NavMesh::RemoveAllNavMeshData();
+  _navMeshInstance = {};
+  if (data) _navMeshInstance = NavMesh::AddNavMeshData(data);
+}
+
+void Level::ApplyTheme() {
+  if (LevelTheme* t = theme.get()) {
+    // A theme without a sky leaves both the sky and the fog as they were.
+    if (!t->skyMaterial) return;
+    RenderSettings::skybox = t->skyMaterial.get();
+    RenderSettings::fogColor = t->fogColor;
+    return;
+  }
+  Index* index = Index::instance();
+  LevelTheme* fallback = index ? index->defaultTheme.get() : nullptr;
+  if (!fallback) return;
+  RenderSettings::skybox = fallback->skyMaterial.get();
+  RenderSettings::fogColor = fallback->fogColor;
+}
+
+void Level::Start() {
+  Tween::Delay(this, 0.5f, Clock::Unscaled, [this] { RecordColors(); });
+}
+
+void Level::RecordColors() {
+  allColorsThatExisted.clear();
+  for (BodyPart* part : gameObject()->GetComponentsInChildren<BodyPart>(false))
+    allColorsThatExisted.push_back(part->color);
+}
+
+void Level::InitLevel() {
+  _segmentIndex = 0;
+  for (size_t i = 0; i < levelSegments.size(); ++i)
+    if (Transform* s = levelSegments[i].get()) s->gameObject()->SetActive(i == 0);
+}
+
+bool Level::ActivateNextSegment() {
+  if (levelSegments.empty()) return false;
+  if (_segmentIndex >= int(levelSegments.size()) - 1) return false;
+  if (Transform* current = levelSegments[size_t(_segmentIndex)].get()) current->gameObject()->SetActive(false);
+  ++_segmentIndex;
+  Ref<Transform> next = levelSegments[size_t(_segmentIndex)];
+  Tween::Delay(this, 0.5f, Clock::Unscaled, [next] {
+    if (Transform* s = next.get()) s->gameObject()->SetActive(true);
+  });
+  if (Transform* s = next.get()) {
+    // The player starts running at once, while the next segment is still hidden.
+    PlayerStartPosition* marker = s->gameObject()->GetComponentInChildren<PlayerStartPosition>(true);
+    Player* player = FindObjectOfType<Player>();
+    if (marker && player) player->SetTargetPos(marker->transform());
+  }
+  return true;
+}

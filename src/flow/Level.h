@@ -1,14 +1,59 @@
-// The root component of a level template.
+// The root of one level template: scenery, enemies, villagers and props grouped into
+// segments played one after the other, plus the per-level settings the game loop and
+// the gun read. The level installs its navigation surface, applies its theme and
+// records which body-part colours existed when it began.
 #pragma once
 
+#include <vector>
+
 #include "flow/LevelType.h"
-#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavMesh.h"
+
+class LevelTheme;
+class NavMeshData;
 
 class Level : public Behaviour {
   CS_OBJECT(Level)
 
  public:
   LevelType type = LevelType::Standard;
+  // The gun's colour-choice chance, copied into the gun at level start.
+  float rareChance = -1.f;
+  // Missile budget; negative means unlimited.
+  int maxBullets = 12;
+  Ref<Transform> playerPosition;
+  AssetRef<NavMeshData> navMeshData;
+  // When not empty, missile colours are drawn from this list in order.
+  std::vector<Color> forceColors;
+  // The missile colour when no body part is left to match; ignored while all zero.
+  Color backupColor{0.f, 0.f, 0.f, 0.f};
+  AssetRef<LevelTheme> theme;
+  // The segments in play order; exactly one is active at a time.
+  std::vector<Ref<Transform>> levelSegments;
+  // The colour of every active body part 0.5 s after the level started, in scene order.
+  std::vector<Color> allColorsThatExisted;
 
   void Fields(FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Start() override;
+
+  void InitLevel();
+  // Moves on to the next segment; false when the current one is the last (or there
+  // are none).
+  bool ActivateNextSegment();
+
+  int segmentIndex() const { return _segmentIndex; }
+  NavMeshDataInstance navMeshInstance() const { return _navMeshInstance; }
+
+ private:
+  void InstallNavMesh();
+  void ApplyTheme();
+  void RecordColors();
+
+  NavMeshDataInstance _navMeshInstance;
+  int _segmentIndex = 0;
 };

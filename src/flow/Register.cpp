@@ -5,7 +5,12 @@
 #include "flow/GameManager.h"
 #include "flow/Index.h"
 #include "flow/IntVariable.h"
+#include "flow/GameScene.h"
 #include "flow/Level.h"
+#include "flow/LevelTheme.h"
+#include "flow/Loader.h"
+#include "flow/Player.h"
+#include "flow/PlayerStartPosition.h"
 #include "platform/core/Operations.h"
 #include "platform/core/StateDump.h"
 #include "platform/core/TypeRegistry.h"
@@ -42,4 +47,14 @@ void RegisterFlowTypes() {
   TypeRegistry::RegisterComponent<GameManager>();
   Operations::Register<GameManager>("LoadScene", &GameManager::LoadScene);
   Operations::Register<GameManager>("GoToDebugScene", &GameManager::GoToDebugScene);
+  TypeRegistry::RegisterAsset<LevelTheme>();
+  TypeRegistry::RegisterComponent<PlayerStartPosition>();
+  TypeRegistry::RegisterComponent<Player>();
+  TypeRegistry::RegisterComponent<GameScene>();
+  TypeRegistry::RegisterComponent<Loader>();
+  Operations::Register<Level>("InitLevel", &Level::InitLevel);
+  Operations::Register<Player>("HideGun", &Player::HideGun);
+  Operations::Register<GameScene>("OnPlayerKilled", &GameScene::OnPlayerKilled);
+  Operations::Register<GameScene>("Restart", &GameScene::Restart);
+  Operations::Register<GameScene>("DoWin", &GameScene::DoWin);
 }

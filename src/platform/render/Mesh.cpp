@@ -20,8 +20,8 @@ SubMesh Mesh::GetSubMesh(int i) const {
   return subMeshes[size_t(i)];
 }
 
-Bounds Mesh::bounds() const {
-  Bounds b;
+MeshBounds Mesh::bounds() const {
+  MeshBounds b;
   if (vertices.empty()) return b;
   b.min = b.max = vertices[0];
   for (const Vec3& p : vertices) {

@@ -18,7 +18,7 @@ struct SubMesh {
   }
 };
 
-struct Bounds {
+struct MeshBounds {
   Vec3 min{0.f}, max{0.f};
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
@@ -45,7 +45,7 @@ class Mesh : public Asset {
   int subMeshCount() const { return subMeshes.empty() ? 1 : int(subMeshes.size()); }
   // The range of sub-mesh i (the whole index list when there are no sub-meshes).
   SubMesh GetSubMesh(int i) const;
-  Bounds bounds() const;
+  MeshBounds bounds() const;
   // Flat-shaded normals where none were given, from each triangle's face.
   void RecalculateNormals();
   // Tells the renderer to upload the mesh again after its arrays changed.

@@ -61,7 +61,7 @@ TEST(RenderData, CombineAppliesMatricesAndKeepsSubMeshes) {
   EXPECT_EQ(out->GetSubMesh(0).indexCount, 36);
   EXPECT_EQ(out->GetSubMesh(1).indexCount, 18);  // only the chosen sub-mesh
   EXPECT_EQ(out->GetSubMesh(2).indexCount, 36);
-  const Bounds b = out->bounds();
+  const MeshBounds b = out->bounds();
   EXPECT_NEAR(b.min.x, -1.f, 1e-5f);  // the mirrored, doubled cube
   EXPECT_NEAR(b.max.x, 10.5f, 1e-5f);
   // Normals turn with the matrix and stay unit length; a mirror keeps faces facing out.

@@ -1,0 +1,262 @@
+#include "aiming/PlayerGun.h"
+
+#include "characters/BodyPart.h"
+#include "characters/ColorHelper.h"
+#include "characters/WeakSpot.h"
+#include "flow/FloatVariable.h"
+#include "flow/GameManager.h"
+#include "flow/Index.h"
+#include "flow/Level.h"
+#include "platform/core/Random.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/services/EventChannel.h"
+#include "platform/services/FeedbackPlayer.h"
+#include "platform/tween/Tween.h"
+#include "projectiles/Bullet.h"
+
+namespace {
+Color RainbowColor() {
+  Index* index = Index::instance();
+  return index ? index->rainbowColorCode : Color(0.f, 0.f, 0.f, 0.f);
+}
+const Color kBlack{0.f, 0.f, 0.f, 1.f};
+}  // namespace
+
+void PlayerGun::Fields(FieldVisitor& v) {
+  Visit(v, "bulletStart", bulletStart);
+  Visit(v, "bulletPrefab", bulletPrefab);
+  Visit(v, "startBulletSpeed", startBulletSpeed);
+  Visit(v, "startReloadSpeed", startReloadSpeed);
+  Visit(v, "zoomLevel", zoomLevel);
+  Visit(v, "shootFeedback", shootFeedback);
+  Visit(v, "UpgradeWeaponFeedback", UpgradeWeaponFeedback);
+  Visit(v, "separateScopeMesh", separateScopeMesh);
+  Visit(v, "scopeMaterial", scopeMaterial);
+  Visit(v, "rainbowMaterial", rainbowMaterial);
+  Visit(v, "canReload", canReload);
+  Visit(v, "rareChance", rareChance);
+  Visit(v, "forceColors", forceColors);
+  Visit(v, "reloadEvent", reloadEvent);
+  Visit(v, "startReloadEvent", startReloadEvent);
+  Visit(v, "shootEvent", shootEvent);
+}
+
+void PlayerGun::Start() {
+  canReload = true;
+  SetScopeColor(kBlack);
+  _wrapper = transform()->parent();
+  ComputeStats();
+}
+
+void PlayerGun::ComputeStats() {
+  const WeaponStats& w = GameManager::Instance()->CurrentWeapon;
+  _bulletSpeed = startBulletSpeed + float(w.BulletSpeed);
+  _reloadSpeed = startReloadSpeed + 0.032f * float(w.ReloadSpeed);
+}
+
+void PlayerGun::UpgradeWeaponStatsEvent() {
+  ComputeStats();
+  if (FeedbackPlayer* f = UpgradeWeaponFeedback.get()) f->PlayFeedbacks();
+}
+
+Bullet* PlayerGun::LoadedBullet() const { return _bullet.get(); }
+
+bool PlayerGun::HasBulletLoaded() const { return _bullet && !_reloading; }
+
+float PlayerGun::readySince() const { return HasBulletLoaded() ? _readySince : Time::unscaledTime(); }
+
+void PlayerGun::ReLoad() {
+  if (!canReload) return;
+  if (Bullet* b = _bullet.get(); b && !b->IsShot()) return;  // never load twice
+  Bullet* tmpl = bulletPrefab.get();
+  if (!tmpl) return;
+  _reloading = true;
+  canReload = false;
+  Bullet* bullet = Instantiate(tmpl, bulletStart ? bulletStart.get() : transform());
+  _bullet = bullet;
+  bullet->color = _currentColor;
+  bullet->IsRainbowMissile = _currentColor == RainbowColor();
+  if (_firstColor == kBlack) _firstColor = _currentColor;
+  if (ColorEventChannel* e = startReloadEvent.get()) e->Raise(bullet->color);
+
+  Transform* bt = bullet->transform();
+  bt->SetLocalPosition({0.8f, 0.f, 0.f});
+  const float k = _reloadSpeed;
+  auto reloadTween = [k](Tweener t, float delay, Ease ease) {
+    return t.SetClock(Clock::Unscaled).SetTimeScale(k).SetDelay(delay).SetEase(ease);
+  };
+  Transform* wrapper = _wrapper.get();
+  Transform* gun = transform();
+  const Vec3 wrapperStart = wrapper ? wrapper->localPosition() : Vec3(0.f);
+  if (wrapper) reloadTween(Tween::MoveLocal(wrapper, {0.f, 0.f, -0.3f}, 0.5f), 0.f, Ease::InOutBack);
+  reloadTween(Tween::RotateLocal(gun, {40.f + Random::Range(-5.f, 5.f), -90.f, 35.f + Random::Range(-5.f, 5.f)}, 0.5f),
+              0.f, Ease::InOutBack);
+  // The missile slides in from behind and flips into place.
+  bt->SetLocalPosition({0.8f, 0.f, 2.f});
+  reloadTween(Tween::MoveLocal(bt, {0.8f, 0.f, 0.f}, 0.4f), 0.2f, Ease::OutQuad);
+  reloadTween(Tween::RotateLocal(bt, {190.f, 0.f, 0.f}, 1.f, RotateMode::FastBeyond360), 0.6f, Ease::OutQuad);
+  reloadTween(Tween::MoveLocal(bt, {0.f, 0.f, 0.f}, 0.25f), 0.6f, Ease::InBack);
+  if (wrapper) reloadTween(Tween::MoveLocal(wrapper, wrapperStart, 0.5f), 0.75f, Ease::InOutBack);
+  reloadTween(Tween::RotateLocal(gun, {0.f, -90.f, 0.f}, 0.5f), 0.85f, Ease::InOutBack).OnComplete([this] {
+    FinishReload();
+  });
+}
+
+void PlayerGun::FinishReload() {
+  Bullet* b = _bullet.get();
+  if (b) {
+    if (ColorEventChannel* e = reloadEvent.get()) e->Raise(b->color);
+    if (b->IsRainbowMissile)
+      SetScopeRainbow();
+    else
+      SetScopeColor(b->color);
+  }
+  canReload = true;
+  _reloading = false;
+  _readySince = Time::unscaledTime();
+}
+
+void PlayerGun::Shoot(const Vec3& hitPosition, Transform* hitTransform, bool slowMo) {
+  Bullet* b = _bullet.get();
+  if (!b) return;
+  if (Transform* w = _wrapper.get()) {
+    Ref<Transform> wr = w;
+    Tween::MoveLocal(w, {0.f, 0.f, -0.2f}, 0.08f).OnComplete([wr] {
+      if (Transform* t = wr.get()) Tween::MoveLocal(t, {0.f, 0.f, 0.f}, 0.2f);
+    });
+  }
+  b->transform()->SetParent(nullptr, true);
+  b->GoRaycastingBullet(hitPosition, slowMo ? _bulletSpeed * 0.5f : _bulletSpeed, hitTransform);
+  if (FeedbackPlayer* f = shootFeedback.get()) f->PlayFeedbacks();
+  if (EventChannel* e = shootEvent.get()) e->Raise();
+  Tween::Delay(this, slowMo ? 1.6f : 1.1f, Clock::Unscaled, [this] {
+    UpdateColors();
+    ReLoad();
+  });
+  SetScopeColor(kBlack);
+  _bullet.Reset();
+}
+
+void PlayerGun::StartRunning() { Tween::MoveLocal(transform(), {0.f, 20.f, 0.f}, 0.2f).SetEase(Ease::InOutBack); }
+void PlayerGun::StopRunning() { Tween::MoveLocal(transform(), {0.f, 0.f, 0.f}, 0.2f).SetEase(Ease::InOutBack); }
+
+void PlayerGun::SetScopeColor(const Color& c) {
+  Material* base = scopeMaterial.get();
+  if (!base) return;
+  if (MeshRenderer* r = gameObject()->GetComponentInChildren<MeshRenderer>(true)) {
+    if (r->materials.size() > 2) {
+      Material* copy = base->Copy();
+      copy->color = c;
+      r->materials[2] = copy;
+    }
+  }
+  if (MeshRenderer* s = separateScopeMesh.get()) {
+    Material* copy = base->Copy();
+    copy->color = c;
+    if (s->materials.empty()) s->materials.resize(1);
+    s->materials[0] = copy;
+  }
+}
+
+void PlayerGun::SetScopeRainbow() {
+  if (MeshRenderer* r = gameObject()->GetComponentInChildren<MeshRenderer>(true))
+    if (r->materials.size() > 2 && rainbowMaterial) r->materials[2] = rainbowMaterial.get();
+}
+
+// ---- colour selection ---------------------------------------------------------------
+
+void PlayerGun::UpdateColors() {
+  if (HasBulletLoaded()) return;  // a loaded missile keeps its colour
+  if (!forceColors.empty() && _forceColorIndex < int(forceColors.size())) {
+    _currentColor = _nextColor.IsUnset() ? ColorFromForcedArray() : _nextColor;
+    _nextColor = ColorFromForcedArray();
+  } else {
+    _currentColor = _nextColor.IsUnset() ? ColorFromBodyPartInScene() : _nextColor;
+    // The next colour is chosen from the scene as it is a second later.
+    Tween::Delay(this, 1.f, Clock::Unscaled, [this] { _nextColor = ColorFromBodyPartInScene(); });
+  }
+  if (rainbowBullets > 0.f) {
+    _currentColor = RainbowColor();
+    rainbowBullets -= 1.f;
+  }
+  GiveColorToLoaded();
+  _firstColor = _currentColor;
+}
+
+void PlayerGun::GiveColorToLoaded() {
+  Bullet* b = _bullet.get();
+  if (!b) return;
+  // The rainbow flag follows the colour: a missile given the rainbow colour is a
+  // rainbow missile, and one given any other colour is not.
+  b->IsRainbowMissile = _currentColor == RainbowColor();
+  b->SetColor(_currentColor);
+}
+
+Color PlayerGun::ColorFromForcedArray() {
+  if (forceColors.empty()) return {0.f, 0.f, 1.f, 1.f};
+  const Color c = forceColors[size_t(_forceColorIndex) % forceColors.size()];
+  ++_forceColorIndex;
+  return ExactColorExists(c) ? c : ColorFromBodyPartInScene();
+}
+
+bool PlayerGun::ExactColorExists(const Color& c) const {
+  for (BodyPart* p : FindObjectsOfType<BodyPart>())
+    if (p->IsCandidateForColor() && ColorHelper::CalculateDeltaE(c, p->color) < 1.0) return true;
+  return false;
+}
+
+Color PlayerGun::ColorFromBodyPartInScene() {
+  std::vector<const ShootablePart*> vital, limbs;
+  bool anyBodyPart = false, lowerLegLeft = false;
+  for (BodyPart* p : FindObjectsOfType<BodyPart>()) {
+    if (!p->IsCandidateForColor()) continue;
+    anyBodyPart = true;
+    const BodyPartType t = p->bodyPartType;
+    if (t == BodyPartType::Head || t == BodyPartType::Torso)
+      vital.push_back(p);
+    else
+      limbs.push_back(p);
+    if (t == BodyPartType::LegLowerLeft || t == BodyPartType::LegLowerRight) lowerLegLeft = true;
+  }
+  if (!anyBodyPart) {
+    Level* level = GameManager::Instance()->activeLevel.get();
+    if (level && !level->backupColor.IsUnset()) return level->backupColor;
+    return _firstColor;
+  }
+  // A weak spot's colour is set a moment after it appears; until then it offers none.
+  for (WeakSpot* w : FindObjectsOfType<WeakSpot>())
+    if (w->IsCandidateForColor() && !w->color.IsUnset()) vital.push_back(w);
+  if (vital.empty() && limbs.empty()) return _firstColor;
+
+  const float bullets = totalBullets ? totalBullets->value : 0.f;
+  float r = rareChance;
+  if (enemiesAlive == 1 && !lowerLegLeft) r = 0.8f;
+  if (r < 0.7f && bullets <= 3.f) r = 0.7f;
+  const float a = bullets + 1.f <= float(enemiesAlive) ? 1.f : r;
+  if (a < 0.f) {
+    limbs.insert(limbs.end(), vital.begin(), vital.end());
+    return limbs[size_t(Random::Range(0, int(limbs.size())))]->color;
+  }
+  const ShootablePart* s = limbs.empty() ? nullptr : limbs[size_t(Random::Range(0, int(limbs.size())))];
+  // With no vital part left the pick falls to the limbs.
+  const ShootablePart* p = vital.empty() ? s : vital[size_t(Random::Range(0, int(vital.size())))];
+  if (!s || bullets < 2.f || float(Random::Range(0, 10)) < 10.f * a) return p->color;
+  return limbs.size() >= 2 ? s->color : p->color;
+}
+
+void PlayerGun::SwitchBullets() {
+  if (_reloading) return;
+  // With nothing loaded and no reload allowed (budget spent, level over) there is
+  // nothing to swap into.
+  if (!_bullet && !canReload) return;
+  std::swap(_currentColor, _nextColor);
+  if (Bullet* b = _bullet.get()) Destroy(b->gameObject());
+  _bullet.Reset();
+  canReload = true;
+  ReLoad();
+}
+
+void PlayerGun::SwitchOutNextColor() { _nextColor = ColorFromBodyPartInScene(); }
+
+bool PlayerGun::IsRainbowBullet() const { return _bullet && _currentColor == RainbowColor(); }

@@ -1,0 +1,95 @@
+// The missile launcher the player holds. It loads a missile with a short mechanical
+// animation, tints the scope with the missile's colour, launches the missile when the
+// aim controller fires, and turns the saved weapon stats into missile and reload speed.
+// It also decides each missile's colour from the parts still standing (ColorSelection
+// section of PlayerGun.cpp).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+class Bullet;
+class ColorEventChannel;
+class EventChannel;
+class FeedbackPlayer;
+class FloatVariable;
+class Material;
+class MeshRenderer;
+
+class PlayerGun : public Behaviour {
+  CS_OBJECT(PlayerGun)
+
+ public:
+  // Per level: reset by the game loop, counted by the missiles.
+  static inline int ShotsFired = 0;
+  static inline int ShotsMissed = 0;
+
+  Ref<Transform> bulletStart;
+  Ref<Bullet> bulletPrefab;
+  float startBulletSpeed = 60.f;  // world units per real second
+  float startReloadSpeed = 0.8f;  // reload animation speed factor
+  // Aiming field of view = 62 - 10 * zoomLevel; a positive value lowers aim stability.
+  float zoomLevel = 0.f;
+  Ref<FeedbackPlayer> shootFeedback;
+  Ref<FeedbackPlayer> UpgradeWeaponFeedback;
+  Ref<MeshRenderer> separateScopeMesh;
+  AssetRef<Material> scopeMaterial;
+  AssetRef<Material> rainbowMaterial;
+  bool canReload = true;
+  float rareChance = 0.3f;
+  AssetRef<FloatVariable> totalBullets;
+  std::vector<Color> forceColors;
+  AssetRef<ColorEventChannel> reloadEvent;
+  AssetRef<ColorEventChannel> startReloadEvent;
+  AssetRef<EventChannel> shootEvent;
+  float rainbowBullets = 0.f;  // rainbow missiles owed
+  int enemiesAlive = 0;
+
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+
+  float BulletSpeed() const { return _bulletSpeed; }
+  float ReloadSpeed() const { return _reloadSpeed; }
+  const Color& CurrentColor() const { return _currentColor; }
+  const Color& NextColor() const { return _nextColor; }
+  bool HasBulletLoaded() const;
+  bool reloading() const { return _reloading; }
+  Bullet* LoadedBullet() const;
+  // Unscaled time since which a missile has been ready to fire; "now" while none is.
+  float readySince() const;
+
+  void ReLoad();
+  void Shoot(const Vec3& hitPosition, Transform* hitTransform, bool slowMo);
+  void UpgradeWeaponStatsEvent();
+  void StartRunning();
+  void StopRunning();
+
+  // Colour selection.
+  void UpdateColors();
+  void SwitchBullets();
+  void SwitchOutNextColor();
+  bool IsRainbowBullet() const;
+  Color ColorFromBodyPartInScene();
+  Color ColorFromForcedArray();
+  bool ExactColorExists(const Color& c) const;
+  int forceColorIndex() const { return _forceColorIndex; }
+
+ private:
+  void ComputeStats();
+  void SetScopeColor(const Color& c);
+  void SetScopeRainbow();
+  void FinishReload();
+  void GiveColorToLoaded();
+
+  int _forceColorIndex = 0;
+  float _bulletSpeed = 61.f;
+  float _reloadSpeed = 0.832f;
+  Ref<Bullet> _bullet;
+  Color _currentColor{0.f, 0.f, 0.f, 0.f};
+  Color _nextColor{0.f, 0.f, 0.f, 0.f};
+  Ref<Transform> _wrapper;
+  bool _reloading = false;
+  Color _firstColor{1.f, 0.f, 1.f, 1.f};
+  float _readySince = 0.f;
+};

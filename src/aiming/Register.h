@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the aiming components (aim controller, gun, crosshair, scope) and their
+// operations.
+void RegisterAimingTypes();

@@ -1,0 +1,72 @@
+// A civilian the player must save. It flocks with the others in the scene's crowd
+// area, looking every two seconds for the nearest enemy to choose between fleeing,
+// strolling and standing; a few run straight ahead instead. An enemy body part
+// touching it kills it, under grace rules that keep the first and the last villagers
+// alive for a while.
+#pragma once
+
+#include "platform/core/GameObject.h"
+
+class Animator;
+class CrowdAgent;
+class EventChannel;
+class FeedbackPlayer;
+
+class Villager : public Behaviour {
+  CS_OBJECT(Villager)
+
+ public:
+  // Per level: reset by the game loop for every scene.
+  static inline int VillagersSpawned = 0;
+  static inline int VillagersKilled = 0;
+  static inline float LastVillagerKilledTime = -1.f;  // game time
+  static inline float StartPlayTime = -1.f;           // game time; -1 before the first touch
+
+  Ref<GameObject> helpText;
+  AssetRef<EventChannel> villagerDieEvent;
+  bool paused = false;
+  Ref<FeedbackPlayer> deathFeedback;
+  // A positive speed makes a runner that goes straight ahead instead of flocking.
+  float autoRunSpeed = 0.f;
+  float autoDestroyTime = 0.f;  // s an auto runner runs before it is removed
+
+  // Enemies closer than this make a villager flee.
+  static constexpr float kFleeDistance = 12.f;
+
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(Collider* other) override;
+
+  void Die();
+  void CheckDistance();
+  void Celebrate();
+
+  bool dead() const { return _dead; }
+  float NearestEnemyDistance() const;
+
+ private:
+  void ShowHelp();
+  void SetSpeed(float s);
+  void SetThrottle(float t);
+
+  Ref<CrowdAgent> _agent;
+  Ref<Animator> _animator;
+  float _checkDistanceTime = -1.f;
+  bool _dead = false;
+  float _startTime = -1.f;
+  float _showHelpTime = -1.f;
+};
+
+// Keeps the help bubbles few and readable: a third one hides itself, and one close to
+// the camera is drawn at half size.
+class VillagerReactionBubble : public Behaviour {
+  CS_OBJECT(VillagerReactionBubble)
+
+ public:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  Vec3 _startScale{1.f};
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the interface and scene utilities (fader, buttons, helpers).
+void RegisterCommonTypes();

@@ -1,0 +1,37 @@
+// A full-screen quad that fades the picture in after a scene loads, or out before a
+// reload. It plays itself whenever its object is switched on.
+#pragma once
+
+#include "platform/core/GameObject.h"
+
+class ShapeQuad;
+
+enum class UIScreenFadeType { In = 0, Out = 1 };
+template <>
+struct EnumNames<UIScreenFadeType> {
+  static constexpr const char* names[] = {"In", "Out"};
+};
+
+class UIScreenFader : public Behaviour {
+  CS_OBJECT(UIScreenFader)
+
+ public:
+  float time = 0.5f;  // fade duration, real seconds
+  UIScreenFadeType fadeType = UIScreenFadeType::In;
+  bool autoPlay = true;
+
+  void Fields(FieldVisitor& v) override {
+    Visit(v, "time", time);
+    Visit(v, "fadeType", fadeType);
+    Visit(v, "autoPlay", autoPlay);
+  }
+  void Awake() override;
+  void OnEnable() override;
+
+  void Fade();
+  float alpha() const;
+
+ private:
+  void SetAlpha(float a);
+  Ref<ShapeQuad> _fadeQuad;
+};

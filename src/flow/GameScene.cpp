@@ -1,0 +1,297 @@
+#include "flow/GameScene.h"
+
+#include <string>
+
+#include "aiming/AimController.h"
+#include "aiming/PlayerGun.h"
+#include "characters/Villager.h"
+#include "characters/VoxelColorCharacter.h"
+#include "common/UIScreenFader.h"
+#include "flow/FloatVariable.h"
+#include "flow/GameManager.h"
+#include "flow/Level.h"
+#include "flow/Player.h"
+#include "hud/ShotsLeftUI.h"
+#include "platform/core/Layers.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/services/AppInfo.h"
+#include "platform/services/EventChannel.h"
+#include "platform/services/PrefsStore.h"
+#include "platform/services/PublisherSdk.h"
+#include "platform/tween/Tween.h"
+#include "projectiles/Bullet.h"
+
+namespace {
+void Raise(EventChannel* e) {
+  if (e) e->Raise();
+}
+}  // namespace
+
+void GameScene::Fields(FieldVisitor& v) {
+  Visit(v, "firstTouch", firstTouch);
+  Visit(v, "playerBullets", playerBullets);
+  Visit(v, "failEvent", failEvent);
+  Visit(v, "winEvent", winEvent);
+  Visit(v, "startPlayEvent", startPlayEvent);
+  Visit(v, "levelSegmentActivatedEvent", levelSegmentActivatedEvent);
+  Visit(v, "fadeOut", fadeOut);
+  Visit(v, "fadeIn", fadeIn);
+  Visit(v, "uiCamera", uiCamera);
+  Visit(v, "nextCheckWinTime", nextCheckWinTime);
+  Visit(v, "uiRaycastLayerMask", uiRaycastLayerMask);
+}
+
+Level* GameScene::currentLevel() const { return _currentLevel.get(); }
+AimController* GameScene::aimController() const { return _aimController.get(); }
+
+void GameScene::Awake() {
+  Villager::VillagersSpawned = 0;
+  Villager::VillagersKilled = 0;
+  Villager::LastVillagerKilledTime = -1.f;
+  Villager::StartPlayTime = -1.f;
+  PlayerGun::ShotsFired = 0;
+  PlayerGun::ShotsMissed = 0;
+
+  GameManager* gm = GameManager::Instance();
+  gm->GameScene = this;
+  Application::SetTargetFrameRate(60);
+  Time::SetTimeScale(1.f);
+  _isPlaying = false;
+
+  _aimController = FindObjectOfType<AimController>(true);
+  if (AimController* aim = _aimController.get()) aim->uiCamera = uiCamera.get();
+
+  Level* level = FindObjectOfType<Level>();
+  if (!level)
+    if (Level* tmpl = gm->GetLevel()) level = Instantiate(tmpl);
+  _currentLevel = level;
+
+  _player = FindObjectOfType<Player>();
+  _enemies.clear();
+  for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>()) _enemies.push_back(e);
+
+  if (!level) return;  // no level to play: the loop stays idle
+  AimController* aim = _aimController.get();
+  if (Transform* stand = level->playerPosition.get(); stand && aim && aim->transform()->parent())
+    aim->transform()->parent()->SetPositionAndRotation(stand->position(), stand->rotation());
+  level->InitLevel();
+  level->gameObject()->SetActive(true);
+  gm->activeLevel = level;
+  if (aim) aim->Init();
+}
+
+void GameScene::Start() {
+  PlayerGun::ShotsFired = 0;
+  PlayerGun::ShotsMissed = 0;
+  Tween::Delay(this, 0.5f, Clock::Unscaled, [this] { GatherVillagers(); });
+
+  _enemies.clear();
+  for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>()) {
+    e->waiting = true;
+    _enemies.push_back(e);
+  }
+  AimController* aim = _aimController.get();
+  Level* level = _currentLevel.get();
+  if (aim) aim->enemiesAlive = int(_enemies.size());
+  if (aim && level && aim->Gun()) aim->Gun()->rareChance = level->rareChance;
+
+  float budget = 0.f;
+  if (level && level->maxBullets < 0) {
+    if (ShotsLeftUI* counter = FindObjectOfType<ShotsLeftUI>(true)) counter->gameObject()->SetActive(false);
+    budget = 9999999.f;
+  } else if (level) {
+    budget = float(level->maxBullets);
+  }
+  if (FloatVariable* bullets = playerBullets.get()) bullets->value = budget;
+  if (level && !level->forceColors.empty() && aim && aim->Gun()) aim->Gun()->forceColors = level->forceColors;
+
+  _isPlaying = level != nullptr;
+  firstTouch = false;
+  nextCheckWinTime = Time::time() + 5.f;
+  if (aim) aim->isPlaying = false;
+  if (UIScreenFader* f = fadeIn.get()) f->gameObject()->SetActive(true);
+  PublisherSdk::Get().MainMenuLoaded();
+
+  if (GameManager::Instance()->LevelIndex <= 1) {
+    // Tutorials show the first missile loaded before the player touches.
+    Tween::Delay(this, 0.85f, Clock::Unscaled, [this] {
+      AimController* a = _aimController.get();
+      if (!a) return;
+      if (PlayerGun* gun = a->Gun()) gun->UpdateColors();
+      a->Reload();
+    });
+  }
+  Tween::Delay(this, 0.5f, Clock::Unscaled, [this] { CountVillagers(); });
+}
+
+void GameScene::GatherVillagers() {
+  _villagers.clear();
+  Level* level = _currentLevel.get();
+  if (!level) return;
+  for (Villager* v : level->gameObject()->GetComponentsInChildren<Villager>(false)) {
+    v->paused = true;
+    _villagers.push_back(v);
+  }
+}
+
+void GameScene::CountVillagers() {
+  for (Villager* v : FindObjectsOfType<Villager>())
+    if (v->autoRunSpeed < 0.1f) ++Villager::VillagersSpawned;
+}
+
+float GameScene::idleSince() const {
+  // The idle rule counts only time in which the player could have fired: from the
+  // latest of the last shot, the first touch, arriving at the stand, and the moment
+  // the loaded missile became ready.
+  float since = _firstTouchTime;
+  if (AimController* aim = _aimController.get()) {
+    since = std::max(since, aim->lastShotTime);
+    if (PlayerGun* gun = aim->Gun()) since = std::max(since, gun->readySince());
+  }
+  if (Player* p = _player.get()) since = std::max(since, p->arrivedTime());
+  return since;
+}
+
+void GameScene::Update() {
+  AimController* aim = _aimController.get();
+  if (!firstTouch && Input::GetMouseButtonDown(0)) {
+    bool onInterface = false;
+    if (Camera* cam = uiCamera.get()) {
+      RaycastHit hit;
+      const Ray ray = cam->ScreenPointToRay(Vec2(Input::mousePosition()));
+      if (Physics::Raycast(ray, hit, 1000.f, uiRaycastLayerMask) && hit.collider &&
+          hit.collider->gameObject()->layer == Layers::NameToLayer("UI"))
+        onInterface = true;
+    }
+    if (!onInterface) StartPlay();
+  }
+
+  if (Time::unscaledTime() > nextCheckWinTime) {
+    nextCheckWinTime = Time::unscaledTime() + 1.f;
+    CheckWin();
+    CheckVillagers();
+  }
+
+  FloatVariable* bullets = playerBullets.get();
+  if (bullets && aim && bullets->value != -1.f && bullets->value <= 10.f && _isPlaying && firstTouch &&
+      Time::unscaledTime() - idleSince() > 3.5f)
+    DoFail();
+}
+
+void GameScene::StartPlay() {
+  firstTouch = true;
+  _firstTouchTime = Time::unscaledTime();
+  Raise(startPlayEvent.get());
+  AimController* aim = _aimController.get();
+  if (aim) aim->isPlaying = true;
+  GameManager* gm = GameManager::Instance();
+  if (aim && aim->Gun() && aim->Gun()->canReload && gm->LevelIndex > 1) {
+    aim->Reload();
+    aim->Gun()->UpdateColors();
+  }
+  Villager::StartPlayTime = Time::time();
+  for (auto& e : _enemies)
+    if (VoxelColorCharacter* c = e.get()) c->waiting = false;
+  PublisherSdk::Get().GameplayStarted();
+  PublisherSdk::Get().LevelStarted("level" + std::to_string(gm->LevelIndex + 1));
+  int count = 0;
+  for (auto& v : _villagers)
+    if (Villager* villager = v.get()) {
+      villager->paused = false;
+      villager->CheckDistance();
+      ++count;
+    }
+  _villagerStartCount = count;
+}
+
+void GameScene::CheckWin() {
+  if (!_isPlaying) return;
+  _enemies.clear();
+  int alive = 0;
+  for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>()) {
+    _enemies.push_back(e);
+    if (e->isAlive()) ++alive;
+  }
+  AimController* aim = _aimController.get();
+  if (aim) aim->enemiesAlive = alive;
+  if (alive != 0) return;
+  Level* level = _currentLevel.get();
+  if (level && level->ActivateNextSegment()) {
+    Tween::Delay(this, 1.f, Clock::Unscaled, [this] { Raise(levelSegmentActivatedEvent.get()); });
+    return;
+  }
+  _isPlaying = false;
+  if (aim) aim->isPlaying = false;
+  Tween::Delay(this, 1.f, Clock::Unscaled, [this] { DoWin(); });
+}
+
+void GameScene::CheckVillagers() {
+  AimController* aim = _aimController.get();
+  if (!_isPlaying || !aim || !aim->isPlaying) return;
+  if (Villager::VillagersSpawned <= 0) return;
+  if (Villager::VillagersSpawned - Villager::VillagersKilled <= 0 && !aim->IsAiming()) DoFail();
+}
+
+void GameScene::DoFail() {
+  AimController* aim = _aimController.get();
+  if (!aim || !aim->isPlaying) return;
+  if (_lastCheckFailTime > 0.f && Time::time() - _lastCheckFailTime < 2.f) return;
+  for (Bullet* b : FindObjectsOfType<Bullet>()) {
+    // Only missiles that have been fired put the fail off: the one sitting loaded in
+    // the gun has not hit anything yet and never will until the player shoots.
+    if (!b->fired()) continue;
+    if (!b->hasHitTarget || b->bodyPartHit) {
+      _lastCheckFailTime = Time::time();
+      return;
+    }
+  }
+  int standing = 0;
+  for (auto& e : _enemies)
+    if (VoxelColorCharacter* c = e.get(); c && c->isAliveAndWillNotDieSoon()) ++standing;
+  if (standing == 0) return;  // the level is about to be won
+  LoseLevel();
+}
+
+void GameScene::LoseLevel() {
+  PublisherSdk::Get().LevelFailed();
+  AimController* aim = _aimController.get();
+  if (aim) {
+    aim->isPlaying = false;
+    if (PlayerGun* gun = aim->Gun()) gun->canReload = false;
+  }
+  _isPlaying = false;
+  Raise(failEvent.get());
+}
+
+void GameScene::OnPlayerKilled() {
+  AimController* aim = _aimController.get();
+  if (!aim || !aim->isPlaying) return;
+  LoseLevel();
+}
+
+void GameScene::DoWin() {
+  AimController* aim = _aimController.get();
+  if (aim) aim->isPlaying = false;
+  GameManager* gm = GameManager::Instance();
+  gm->LevelIndex += 1;
+  gm->Save();
+  Raise(winEvent.get());
+  PublisherSdk::Get().LevelCompleted();
+  const float left = playerBullets ? playerBullets->value : 0.f;
+  PublisherSdk::Get().TrackDesignEvent("Levels:BulletsLeft:level" + std::to_string(gm->LevelIndex), left);
+  PrefsStore::SetInt("LevelIndex", gm->LevelIndex);
+  if (Player* p = _player.get())
+    if (Transform* hand = p->playerRightHand.get())
+      Tween::MoveLocal(hand, {0.f, 0.f, -2.f}, 0.8f).SetEase(Ease::InBack);
+}
+
+void GameScene::Restart() {
+  if (UIScreenFader* f = fadeOut.get()) f->gameObject()->SetActive(true);
+  Tween::Delay(this, 0.5f, Clock::Unscaled, [] {
+    Tween::KillAll(false);
+    SceneManager::LoadScene(SceneManager::activeSceneName());
+  });
+}

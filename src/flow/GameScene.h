@@ -1,0 +1,75 @@
+// The controller of the game scene: sets the level up, holds enemies and villagers
+// still until the first touch outside the interface, checks once a second whether the
+// level is won or lost, watches for a low missile budget with no shot fired, and ends
+// the level through the win and fail event channels.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+class AimController;
+class Camera;
+class EventChannel;
+class FloatVariable;
+class Level;
+class Player;
+class UIScreenFader;
+class Villager;
+class VoxelColorCharacter;
+
+class GameScene : public Behaviour {
+  CS_OBJECT(GameScene)
+
+ public:
+  bool firstTouch = false;
+  AssetRef<FloatVariable> playerBullets;
+  AssetRef<EventChannel> failEvent;
+  AssetRef<EventChannel> winEvent;
+  AssetRef<EventChannel> startPlayEvent;
+  AssetRef<EventChannel> levelSegmentActivatedEvent;
+  Ref<UIScreenFader> fadeOut;
+  Ref<UIScreenFader> fadeIn;
+  Ref<Camera> uiCamera;
+  // When the next win/villager check is due (unscaled time).
+  float nextCheckWinTime = 0.f;
+  LayerMask uiRaycastLayerMask = LayerMask::All();
+
+  void Fields(FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // Wired to the player-killed event channel: the level is lost at once.
+  void OnPlayerKilled();
+  // Fades out and reloads the scene.
+  void Restart();
+  // Records the win, 1 s after the last enemy of the last segment died.
+  void DoWin();
+
+  bool isPlaying() const { return _isPlaying; }
+  Level* currentLevel() const;
+  AimController* aimController() const;
+  int villagerStartCount() const { return _villagerStartCount; }
+  // The moment the idle rule counts from (unscaled time); see Update().
+  float idleSince() const;
+
+ private:
+  void StartPlay();
+  void CheckWin();
+  void CheckVillagers();
+  void DoFail();
+  void GatherVillagers();
+  void CountVillagers();
+  void LoseLevel();
+
+  bool _isPlaying = false;
+  Ref<AimController> _aimController;
+  Ref<Player> _player;
+  std::vector<Ref<VoxelColorCharacter>> _enemies;
+  std::vector<Ref<Villager>> _villagers;
+  int _villagerStartCount = 0;
+  Ref<Level> _currentLevel;
+  float _lastCheckFailTime = -1.f;
+  float _firstTouchTime = 0.f;  // unscaled time of the first touch
+};

@@ -1,0 +1,26 @@
+// The first scene's only component: waits for the publisher SDK to finish its start-up
+// (at most 4 s) and then loads the game scene.
+#pragma once
+
+#include "platform/core/GameObject.h"
+
+class Loader : public Behaviour {
+  CS_OBJECT(Loader)
+
+ public:
+  static constexpr const char* kGameScene = "Game";
+  static constexpr float kTimeout = 4.f;  // s of scaled time
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+  bool timedOut() const { return _timedOut; }
+
+ private:
+  void OnSdkInitialized();
+
+  float _startTime = 0.f;
+  bool _timedOut = false;
+  int _subscription = 0;
+};

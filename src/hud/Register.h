@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the combat and population HUD components.
+void RegisterHudTypes();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the missile and its follow camera.
+void RegisterProjectileTypes();
