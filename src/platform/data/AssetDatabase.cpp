@@ -666,11 +666,9 @@ void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::str
 Asset* AssetDatabase::Load(const std::string& path) {
   std::string why;
   Entry* e = LoadEntry(path, &why);
-  if (!e) {
-    if (why.rfind("missing file", 0) == 0 && _reportToLog && _reportedMissing.insert(path).second)
-      Log::Error("asset '" + path + "': no such file under " + _root);
-    return nullptr;
-  }
+  // A missing file reads empty without a message (registry assets are optional);
+  // a file that is there but wrong has been reported by LoadEntry.
+  if (!e) return nullptr;
   if (e->kind != Kind::Asset) {
     if (_reportToLog && _reportedMissing.insert(path).second)
       Log::Error("'" + path + "' is not a data asset (a data asset is {\"type\": ..., \"fields\": ...})");

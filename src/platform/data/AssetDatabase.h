@@ -44,7 +44,8 @@ class AssetDatabase final : public EngineSystem {
   void SetRoot(const std::string& root);
 
   // ---- data assets ----
-  // By path under the root ("colors/red.json"); nullptr when missing or refused.
+  // By path under the root ("colors/red.json"); nullptr when missing (silently, and
+  // the next call looks again) or refused (reported once). The engine's LoadAsset().
   Asset* Load(const std::string& path);
   template <class T>
   T* Load(const std::string& path) {

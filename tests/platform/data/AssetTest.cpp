@@ -78,7 +78,7 @@ TEST(AssetDatabaseMissing, MissingRegistryAssetIsRetriedOnEveryCall) {
     Engine engine;
     auto* db = engine.AddSystem<AssetDatabase>(dir.string());
     EXPECT_EQ(db->LoadByType<TestColor>(), nullptr);
-    EXPECT_EQ(db->LoadByType<TestColor>(), nullptr);
+    EXPECT_EQ(engine.LoadAsset("TestColor.json"), nullptr);  // the engine's hook is as quiet
     EXPECT_EQ(errorsLogged, 0);
     std::ofstream(dir / "TestColor.json") << R"({"type": "TestColor", "fields": {"color": [0, 1, 0]}})";
     TestColor* c = db->LoadByType<TestColor>();
