@@ -136,7 +136,7 @@ void main() {
   }
   float h = dir.y;
   // The horizon band stays a little wide so the fogged ground meets it softly.
-  fragColor = h >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.6, h)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.3, -h));
+  fragColor = h >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.35, h)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.3, -h));
 }
 )";
 }  // namespace Shaders
