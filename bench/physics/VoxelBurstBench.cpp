@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <time.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -34,8 +36,16 @@ void AddBox(const char* name, const Vec3& position, const Vec3& size) {
   g->AddComponent<BoxCollider>()->size = size;
 }
 
+// Time this thread spent on the core, in ms: unlike the wall clock it does not count
+// the time another program held the core.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct RunResult {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   int simulated = 0, asleep = 0, low = 0, alive = 0;
 };
 
@@ -65,13 +75,16 @@ RunResult RunBurst(int count, int steps) {
   int released = 0;
   for (int s = 0; s < steps; ++s) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadMs();
     for (int k = 0; k < kBatch && released < count; ++k, ++released) {
       const Vec3 impulse = rng.OnUnitSphere() * rng.Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
       debris.ReleaseVoxel(group, released, impulse);
     }
     world->FixedStep(kDt);
+    const double c1 = ThreadMs();
     const auto t1 = std::chrono::steady_clock::now();
     out.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    out.cpu.push_back(c1 - c0);
   }
   out.simulated = debris.SimulatedCount();
   out.asleep = debris.SleepingCount();
@@ -96,15 +109,19 @@ int main(int argc, char** argv) {
   std::vector<RunResult> results;
   for (int r = 0; r < runs; ++r) results.push_back(RunBurst(count, steps));
 
-  std::vector<double> perStep(static_cast<size_t>(steps)), pooled;
+  std::vector<double> perStep(static_cast<size_t>(steps)), perStepCpu(static_cast<size_t>(steps)), pooled;
   for (int s = 0; s < steps; ++s) {
-    std::vector<double> at;
+    std::vector<double> at, atCpu;
     for (const RunResult& r : results) {
       at.push_back(r.ms[size_t(s)]);
+      atCpu.push_back(r.cpu[size_t(s)]);
       pooled.push_back(r.ms[size_t(s)]);
     }
     perStep[size_t(s)] = Percentile(at, 0.5);
+    perStepCpu[size_t(s)] = Percentile(atCpu, 0.5);
   }
+  double cpuSum = 0.0;
+  for (double v : perStepCpu) cpuSum += v;
   double sum = 0.0;
   for (double v : perStep) sum += v;
   const size_t tenth = std::max<size_t>(1, perStep.size() / 10);
@@ -116,6 +133,8 @@ int main(int argc, char** argv) {
               runs);
   std::printf("step time ms: mean %.3f  median %.3f  p99 %.3f  max %.3f  (pooled p99 %.3f)\n", sum / double(steps),
               Percentile(perStep, 0.5), Percentile(perStep, 0.99), Percentile(perStep, 1.0), Percentile(pooled, 0.99));
+  std::printf("thread cpu ms: mean %.3f  p99 %.3f  max %.3f\n", cpuSum / double(steps), Percentile(perStepCpu, 0.99),
+              Percentile(perStepCpu, 1.0));
   std::printf("first tenth mean %.3f ms, last tenth mean %.3f ms\n", firstSum / double(tenth), lastSum / double(tenth));
   std::printf("at the end: %d released, %d asleep, %d lying below 1.0, %d alive\n", last.simulated, last.asleep,
               last.low, last.alive);

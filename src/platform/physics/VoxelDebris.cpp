@@ -19,6 +19,7 @@
 #include <map>
 #include <tuple>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
@@ -204,6 +205,9 @@ struct DebrisImpl {
   explicit DebrisImpl(PhysicsWorldImpl* m)
       : main(m), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setForceUpdateAllAabbs(false);
+    // Every voxel is an island of its own (voxels do not touch each other): solving
+    // them all in one batch saves the per-island set-up.
+    world.getSimulationIslandManager()->setSplitIslands(false);
   }
   ~DebrisImpl() {
     for (Voxel& v : voxels)

@@ -33,13 +33,17 @@ class VoxelDebris {
     float voxelMass = 1.f;
     float friction = 0.6f;
     float restitution = 0.1f;
+    // Rolling and spinning friction; a box with a small margin does not roll, and each
+    // of these adds three solver rows a contact point.
     float rollingFriction = 0.f;
     float linearDamping = 0.05f;
     float angularDamping = 0.3f;
-    // A voxel slower than both figures for sleepTime seconds goes to sleep.
+    // A voxel slower than both figures for sleepTime seconds goes to sleep. 0.15 s is
+    // longer than a thrown voxel stays that slow at the top of its flight (about 0.07 s)
+    // and short enough that landed voxels stop costing a solver pass soon.
     float sleepLinearSpeed = 0.35f;
     float sleepAngularSpeed = 2.5f;
-    float sleepTime = 0.25f;
+    float sleepTime = 0.15f;
     // Contact solver passes each step; voxels rest on static ground only, so few do.
     int solverIterations = 4;
     LayerMask collisionLayers = LayerMask::All();
