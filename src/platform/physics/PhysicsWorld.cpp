@@ -263,7 +263,8 @@ void PhysicsWorldImpl::SetObjectClass(ColliderRecord& r) {
 void PhysicsWorldImpl::SetBodyClass(BodyRecord& b) {
   int cls = 0;
   if (!b.isKinematic) cls |= kClassDynamic;
-  if (!b.detectCollisions) cls |= kClassNoDetect;
+  // A body without solid colliders has only a placeholder shape: nothing to meet.
+  if (!b.detectCollisions || !b.compound) cls |= kClassNoDetect;
   b.body->setUserIndex3(cls);
   b.body->setUserIndex2(b.layer);
 }

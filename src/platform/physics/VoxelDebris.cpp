@@ -236,6 +236,7 @@ struct DebrisImpl {
   std::vector<Mirror> mirrors;
   bool mirrorsValid = false;
   LayerMask mirroredLayers;
+  uint64_t solidVersionSeen = 0;
 
   Group* Find(VoxelDebris::GroupId id) {
     for (Group& g : groups)
@@ -279,6 +280,7 @@ struct DebrisImpl {
     });
     mirrorsValid = true;
     mirroredLayers = layers;
+    solidVersionSeen = main->solidVersion;
   }
 
   void FollowMirrors() {
@@ -451,7 +453,7 @@ void VoxelDebris::Step(float dt) {
   DebrisImpl& d = *_impl;
   if (d.simulatedDirty) d.RebuildSimulated();
   if (d.simulated.empty() || !(dt > 0.f)) return;
-  if (!d.mirrorsValid || !(d.mirroredLayers == settings.collisionLayers))
+  if (!d.mirrorsValid || d.solidVersionSeen != d.main->solidVersion || !(d.mirroredLayers == settings.collisionLayers))
     d.BuildMirrors(settings.collisionLayers);
   else
     d.FollowMirrors();

@@ -142,18 +142,22 @@ TEST_F(DebrisTest, ASpawnWithMismatchedArraysIsRefused) {
 
 TEST_F(DebrisTest, DebrisFollowsTheWorldWhenCollidersComeAndGo) {
   GameObject* ground = Ground();
-  const Vec3 positions[] = {{0.f, 0.5f, 0.f}, {3.f, 0.5f, 0.f}};
+  const Vec3 positions[] = {{0.f, 0.5f, 0.f}, {3.f, 2.5f, 0.f}, {-3.f, 0.5f, 0.f}};
   const Quat rotations[] = {kIdentityQuat};
   const Vec3 halves[] = {Vec3(0.05f)};
   const VoxelDebris::GroupId g = debris().Spawn(positions, rotations, halves);
   debris().ReleaseVoxel(g, 0, Vec3(0.f));
   Run(40);
   EXPECT_NEAR(Position(0).y, 0.05f, 0.01f);
-  // The ground goes (a scene change, a destroyed prop): what falls from now on falls on.
-  DestroyImmediate(ground);
-  Box("Ledge", {3.f, -1.f, 0.f}, {1.f, 1.f, 1.f});
+  // A prop placed while voxels fly is landed on.
+  Box("Crate", {3.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
   debris().ReleaseVoxel(g, 1, Vec3(0.f));
   Run(60);
-  EXPECT_NEAR(Position(1).y, -0.45f, 0.01f);
+  EXPECT_NEAR(Position(1).y, 1.05f, 0.01f);
+  // The ground goes (a destroyed prop, a scene change): what falls from now on falls on.
+  DestroyImmediate(ground);
+  debris().ReleaseVoxel(g, 2, Vec3(0.f));
+  Run(60);
+  EXPECT_LT(Position(2).y, -5.f);
 }
 }  // namespace

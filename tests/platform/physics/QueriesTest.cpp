@@ -216,3 +216,13 @@ TEST_F(QueriesTest, ABadCollisionMeshIsReportedAndLeftOut) {
   EXPECT_NE(messages[0].find("triangles[2] = 2 is outside the 2 vertices"), std::string::npos) << messages[0];
 }
 }  // namespace
+
+namespace {
+TEST_F(QueriesTest, ASphereCastStartingInsideAColliderReportsIt) {
+  Box("Wall", {0.f, 0.f, 0.3f});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0.f, 0.f, 0.f}, 0.25f, {0.f, 0.f, 1.f}, hit, 5.f));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Wall");
+  EXPECT_NEAR(hit.distance, 0.f, 1e-3f);
+}
+}  // namespace
