@@ -1,0 +1,183 @@
+#include "platform/services/FigureViewer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/FigureBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+
+namespace {
+// Each state with the parameters that hold it: the speed that plays its clip at its
+// own pace, and the bool its way out tests (empty when none).
+struct Pose {
+  const char* state;
+  float speed;
+  const char* holdingBool;
+};
+const Pose kEnemyPoses[] = {{"Idle", 0.f, ""},      {"Walk", 2.f, ""},  {"Run", 4.f, ""},   {"Crouch", 0.f, "Crouching"},
+                            {"Battlecry", 0.f, ""}, {"Throw", 0.f, ""}, {"Stomp", 0.f, ""}, {"Fall", 0.f, "Falling"}};
+const Pose kVillagerPoses[] = {
+    {"Idle", 0.f, ""}, {"Walk", 2.f, ""}, {"Flee", 4.f, ""}, {"Cower", 0.f, "Cowering"}, {"Cheer", 0.f, "Victory"}};
+
+const Pose* PoseFor(const std::string& state) {
+  for (const Pose& p : kEnemyPoses)
+    if (state == p.state) return &p;
+  for (const Pose& p : kVillagerPoses)
+    if (state == p.state) return &p;
+  return nullptr;
+}
+
+std::vector<std::string> FigureFiles() {
+  std::vector<std::string> out;
+  const std::string dir = AssetDatabase::DefaultRoot() + "/figures";
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") out.push_back("figures/" + e.path().filename().string());
+  if (ec) Log::Error("FigureViewer: cannot list " + dir + ": " + ec.message());
+  std::sort(out.begin(), out.end());  // a fixed order, whatever the file system says
+  return out;
+}
+}  // namespace
+
+void FigureViewerCycler::Start() { Show(firstState); }
+
+void FigureViewerCycler::Update() {
+  _elapsed += Time::deltaTime();
+  if (_elapsed >= secondsPerState) Show(_index + 1);
+}
+
+// After the animators ran: an action that has played out and left for idle starts
+// again, so the viewer keeps showing it for its whole turn.
+void FigureViewerCycler::LateUpdate() {
+  Animator* a = GetComponent<Animator>();
+  if (a && !_current.empty() && !a->IsInTransition() && a->currentStateName() != _current) a->Play(_current);
+}
+
+void FigureViewerCamera::Frame() {
+  auto* camera = GetComponent<Camera>();
+  if (!camera) return;
+  const float aspect = std::max(camera->aspect(), 0.1f);
+  const float halfVertical = camera->fieldOfView * 0.5f * Mathf::Deg2Rad;
+  const float halfHorizontal = std::atan(std::tan(halfVertical) * aspect);
+  const float distance = std::max(halfWidth / std::tan(halfHorizontal), height * 0.75f / std::tan(halfVertical));
+  transform()->SetPosition({0.f, height * 0.75f, distance});
+  transform()->LookAt(Vec3(0.f, height * 0.45f, 0.f));
+}
+
+void FigureViewerCycler::Show(int index) {
+  _elapsed = 0.f;
+  if (states.empty()) return;
+  _index = index % int(states.size());
+  _current = states[size_t(_index)];
+  Animator* a = GetComponent<Animator>();
+  if (!a) return;
+  // Parameters first, so that the state's own transitions do not leave it at once.
+  for (const char* b : {"Crouching", "Falling", "Victory", "Cowering"})
+    if (a->HasParameter(b)) a->SetBool(b, false);
+  const Pose* pose = PoseFor(_current);
+  if (a->HasParameter("Speed")) a->SetFloat("Speed", pose ? pose->speed : 0.f);
+  if (pose && *pose->holdingBool && a->HasParameter(pose->holdingBool)) a->SetBool(pose->holdingBool, true);
+  a->Play(_current);
+}
+
+std::vector<GameObject*> BuildFigureViewerScene() {
+  RenderSettings::skybox.Reset();
+  RenderSettings::skyTopColor = {0.3f, 0.5f, 0.85f, 1.f};
+  RenderSettings::fogColor = {0.8f, 0.84f, 0.9f, 1.f};
+  RenderSettings::skyHorizonColor = RenderSettings::fogColor;
+  RenderSettings::skyBottomColor = RenderSettings::fogColor;
+  RenderSettings::fog = true;
+  RenderSettings::fogStartDistance = 30.f;
+  RenderSettings::fogEndDistance = 120.f;
+  RenderSettings::ambientLight = {0.45f, 0.47f, 0.52f, 1.f};
+
+  Engine& engine = Engine::Current();
+  struct Loaded {
+    FigureDescription* desc;
+    FigureData data;
+  };
+  std::vector<Loaded> loaded;
+  for (const std::string& path : FigureFiles()) {
+    auto* desc = dynamic_cast<FigureDescription*>(engine.LoadAsset(path));
+    if (!desc) continue;  // the loader reported why
+    FigureData d = FigureBuilder::Build(*desc);
+    if (d.errors.empty()) loaded.push_back({desc, std::move(d)});
+  }
+
+  // Side by side along X, each as wide as its arms reach, a gap between.
+  const float gap = 0.8f;
+  std::vector<float> widths;
+  float total = 0.f, tallest = 1.f;
+  for (const Loaded& l : loaded) {
+    float w = 0.f;
+    for (const FigurePart& p : l.data.parts) {
+      const float x = std::abs(l.data.bones[size_t(p.bone)].restPosition.x + p.center.x) + p.size.x * 0.5f;
+      w = std::max(w, 2.f * x);
+    }
+    widths.push_back(w);
+    total += w;
+    tallest = std::max(tallest, l.data.height);
+  }
+  total += gap * float(std::max<size_t>(loaded.size(), 1) - 1);
+
+  // The figures face +Z, so the camera stands in front of them, looking back along -Z.
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = 30.f;
+  camera->farClipPlane = 300.f;
+  auto* framing = cam->AddComponent<FigureViewerCamera>();
+  framing->halfWidth = std::max(total * 0.5f + 0.5f, 2.f);
+  framing->height = tallest;
+  framing->Frame();
+
+  GameObject* sun = GameObject::Create("Sun");
+  auto* light = sun->AddComponent<Light>();
+  light->intensity = 0.95f;
+  light->color = {1.f, 0.97f, 0.9f, 1.f};
+  sun->transform()->SetEulerAngles({45.f, 200.f, 0.f});  // from behind the camera, a little to the side
+
+  GameObject* ground = GameObject::Create("Ground");
+  auto* gr = ground->AddComponent<MeshRenderer>();
+  gr->mesh = Mesh::CreatePlane(200.f);
+  gr->SetMaterial(0, Material::Create("Lit", {0.72f, 0.74f, 0.7f, 1.f}));
+
+  std::vector<GameObject*> figures;
+  // Left to right on screen: the camera looks along -Z, so screen left is +X.
+  float x = total * 0.5f;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const Loaded& l = loaded[i];
+    x -= widths[i] * 0.5f;
+    GameObject* proto = FigureBuilder::GetPrototype(*l.desc);
+    GameObject* fig = proto ? Instantiate(proto, Vec3(x, 0.f, 0.f), kIdentityQuat) : nullptr;
+    x -= widths[i] * 0.5f + gap;
+    if (!fig) continue;
+    const bool villager = l.desc->role == "Villager";
+    auto* animator = fig->GetComponent<Animator>();
+    animator->controller = dynamic_cast<AnimatorStateMachine*>(
+        engine.LoadAsset(villager ? "animations/Villager.json" : "animations/Enemy.json"));
+    auto* cycler = fig->AddComponent<FigureViewerCycler>();
+    if (villager)
+      for (const Pose& p : kVillagerPoses) cycler->states.push_back(p.state);
+    else
+      for (const Pose& p : kEnemyPoses) cycler->states.push_back(p.state);
+    // Neighbours start at different states, so one picture shows several poses.
+    cycler->firstState = int(i);
+    figures.push_back(fig);
+  }
+  return figures;
+}
+
+void RegisterFigureViewerScene(Engine& engine) {
+  engine.RegisterScene("FigureViewer", [] { BuildFigureViewerScene(); });
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/Register.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Register.h"
+#include "platform/render/Register.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/FigureViewer.h"
+
+namespace {
+struct FigureViewerTest : ::testing::Test {
+  void SetUp() override {
+    RegisterAnimTypes();
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    engine.AddSystem<AssetDatabase>();
+    engine.AddSystem<PhysicsWorld>();
+    engine.AddSystem<AnimationSystem>();
+    render = engine.AddSystem<RenderSystem>();
+  }
+  Engine engine{EngineSettings{0, 1.f / 30.f}};
+  RenderSystem* render = nullptr;
+};
+
+TEST_F(FigureViewerTest, ShowsEveryFigureInSeveralPosesAndDrawsThemInColour) {
+  RegisterFigureViewerScene(engine);
+  ASSERT_TRUE(engine.LoadSceneNow("FigureViewer"));
+  std::vector<FigureViewerCycler*> cyclers = FindObjectsOfType<FigureViewerCycler>();
+  ASSERT_GE(cyclers.size(), 8u);
+  engine.RunSeconds(1.f, 1.f / 30.f);
+  // Every figure's animator runs the state it was asked for; neighbours differ.
+  std::set<std::string> shown;
+  for (FigureViewerCycler* c : cyclers) {
+    Animator* a = c->GetComponent<Animator>();
+    ASSERT_TRUE(a && a->controller) << c->gameObject()->name;
+    EXPECT_EQ(a->currentStateName(), c->currentState()) << c->gameObject()->name;
+    shown.insert(c->currentState());
+  }
+  EXPECT_GE(shown.size(), 5u);
+  // Two seconds later each has moved on to its next state.
+  engine.RunSeconds(2.f, 1.f / 30.f);
+  for (FigureViewerCycler* c : cyclers)
+    EXPECT_EQ(c->GetComponent<Animator>()->currentStateName(), c->currentState());
+
+  // Drawn once at the end: software rendering every frame would be slow.
+  std::string error;
+  if (!render->InitHeadless(1280, 480, &error)) GTEST_SKIP() << "no offscreen GL context: " << error;
+  engine.Frame();
+  const std::string shot = ::testing::TempDir() + "figure_viewer.png";
+  ASSERT_TRUE(render->Screenshot(shot));
+  std::cout << "figure viewer screenshot: " << shot << "\n";
+  // Saturated part colours show up on screen (the sky, fog and ground are greyish blue).
+  const std::vector<uint8_t> px = render->ReadPixels();
+  int coloured = 0;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    const int r = px[i], g = px[i + 1], b = px[i + 2];
+    const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    coloured += hi - lo > 90;
+  }
+  EXPECT_GT(coloured, 1280 * 480 / 100);
+}
+}  // namespace
