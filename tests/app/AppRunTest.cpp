@@ -44,9 +44,9 @@ struct RunResult {
   std::string output;  // stdout and stderr
 };
 
-RunResult RunBinary(const std::string& args, const fs::path& dir) {
+RunResult RunBinary(const std::string& args, const fs::path& dir, const std::string& env = "") {
   const fs::path out = dir / "output.txt";
-  const std::string cmd = std::string(CHROMASHOT_BIN) + " " + args + " > '" + out.string() + "' 2>&1";
+  const std::string cmd = env + " " + std::string(CHROMASHOT_BIN) + " " + args + " > '" + out.string() + "' 2>&1";
   const int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -90,15 +90,29 @@ TEST(AppBinary, MalformedScriptNamesFileAndLine) {
 TEST(AppBinary, HeadlessScreenshotIsWrittenAndALateOneIsAFailure) {
   TempDir tmp;
   const fs::path shot = tmp.path / "shot.png", late = tmp.path / "late.png";
-  RunResult r = RunBinary("--headless --size 64x96 --frames 12 --save-dir '" + tmp.path.string() + "' --screenshot-at 0.1 '" +
-                              shot.string() + "' --screenshot-at 5 '" + late.string() + "'",
-                          tmp.path);
-  EXPECT_EQ(r.status, 1) << "a screenshot the run never reached is reported as a failure\n" << r.output;
-  EXPECT_NE(r.output.find("late.png: the run ended"), std::string::npos) << r.output;
-  ASSERT_TRUE(fs::exists(shot)) << r.output;
-  const std::string png = ReadFile(shot);
-  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const std::string common = "--headless --size 64x96 --frames 12 --save-dir '" + tmp.path.string() + "'";
+  RunResult ok = RunBinary(common + " --screenshot-at 0.1 '" + shot.string() + "'", tmp.path);
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  ASSERT_TRUE(fs::exists(shot)) << ok.output;
+  EXPECT_EQ(ReadFile(shot).substr(1, 3), "PNG");
+
+  RunResult bad = RunBinary(common + " --screenshot-at 5 '" + late.string() + "'", tmp.path);
+  EXPECT_EQ(bad.status, 1) << "a screenshot the run never reached is a failure\n" << bad.output;
+  EXPECT_NE(bad.output.find("late.png: the run ended"), std::string::npos) << bad.output;
   EXPECT_FALSE(fs::exists(late));
+}
+
+TEST(AppBinary, WindowedRunOnTheOffscreenVideoDriver) {
+  TempDir tmp;
+  const fs::path shot = tmp.path / "window.png";
+  // Mesa's GL driver, loaded and unloaded by SDL, leaves one allocation behind that
+  // the leak checker cannot name; it is not ours, so leak checking is off for this run.
+  RunResult r = RunBinary("--frames 6 --size 120x200 --save-dir '" + tmp.path.string() + "' --screenshot-at 0 '" +
+                              shot.string() + "'",
+                          tmp.path, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+  if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << r.output;
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(shot)) << r.output;
 }
 
 namespace {
@@ -138,6 +152,32 @@ void RegisterPressScene(Engine& engine) {
   });
 }
 }  // namespace
+
+TEST(AppSession, EscapeQuitsWithSuccessAndTheDumpIsStillWritten) {
+  TempDir tmp;
+  AppOptions o;
+  o.headless = true;
+  o.seconds = 100;
+  o.saveDir = tmp.path.string();
+  o.dumpState = (tmp.path / "dump.json").string();
+  int framesRun = -1;
+  const int rc = RunApp(o, [&](Engine& engine) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = Key::Escape;
+    engine.GetSystem<InputSystem>()->Push(e);
+    StateDump::AddSection("probe", [&] {
+      framesRun = int(Engine::Current().frameCount());
+      return DumpValue();
+    });
+  });
+  StateDump::RemoveSection("probe");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(framesRun, 1);
+  const std::string dump = ReadFile(o.dumpState);
+  EXPECT_NE(dump.find("\"scene\": \"Empty\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"frame\": 1"), std::string::npos) << dump;
+}
 
 TEST(AppSession, ScriptedDragOnAColliderRecordsAndReplaysToTheSameState) {
   TempDir tmp;
