@@ -102,6 +102,7 @@ struct PhysicsWorldImpl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   uint64_t nextId = 1;
   bool structureDirty = false;
+  bool ownersDirty = false;  // a body came or went: every collider's owner is checked
   uint32_t layerVersionSeen = 0;
   Vec3 gravitySeen{0.f, -9.81f, 0.f};
   // Bumped whenever a solid object is added, removed or reshaped (the debris mirrors it).

@@ -149,7 +149,6 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     colliders[slot]->slot = slot;
   }
   colliders.pop_back();
-  structureDirty = true;
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
@@ -173,6 +172,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
   bodies.push_back(std::move(b));
   // Colliders already registered under it move into its compound.
   structureDirty = true;
+  ownersDirty = true;
 }
 
 void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
@@ -200,6 +200,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
   }
   bodies.pop_back();
   structureDirty = true;
+  ownersDirty = true;
   ++solidVersion;
   debris.ForgetWorld();
 }
@@ -413,8 +414,12 @@ void PhysicsWorldImpl::ResolveStructure() {
   // Several passes can be needed: rebuilding a collider may pull it into a body.
   for (int pass = 0; pass < 3 && structureDirty; ++pass) {
     structureDirty = false;
+    // Only a body coming or going can change the owner of a collider nobody touched.
+    const bool allOwners = ownersDirty;
+    ownersDirty = false;
     for (size_t i = 0; i < colliders.size(); ++i) {
       ColliderRecord& r = *colliders[i];
+      if (!allOwners && !r.needsBuild) continue;
       BodyRecord* owner = FindOwner(r.collider);
       const bool wantChild = owner && !r.collider->isTrigger;
       if (owner == r.body && wantChild == r.isChild && !r.needsBuild) continue;
@@ -547,6 +552,7 @@ void PhysicsWorldImpl::Sync() {
       }
       // Reparented under another body, or away from its own?
       if (FindOwner(c) != r.body) {
+        r.needsBuild = true;
         structureDirty = true;
         continue;
       }
