@@ -52,7 +52,9 @@ struct InstanceData {
   Vec4 color;
 };
 
-constexpr int kShadowMapSize = 2048;
+// Shadows cover `Light::shadowDistance` around the view; 1024 texels over 80 units is
+// about 8 cm a texel, enough for voxel-sized casters, and cheap on software rasterisers.
+constexpr int kShadowMapSize = 1024;
 
 struct Program {
   GLuint id = 0;

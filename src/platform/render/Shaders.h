@@ -75,11 +75,13 @@ float ShadowAt(vec4 lightClip, float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 0.0;
   float bias = 0.0015 + 0.004 * (1.0 - ndl);
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  // Four taps half a texel apart soften the edge at a quarter of a 3x3 filter's cost.
   float shadow = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(x, y) * texel).r) ? 1.0 : 0.0;
-  return shadow / 9.0;
+  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(-0.5, -0.5) * texel).r) ? 1.0 : 0.0;
+  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(0.5, -0.5) * texel).r) ? 1.0 : 0.0;
+  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(-0.5, 0.5) * texel).r) ? 1.0 : 0.0;
+  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(0.5, 0.5) * texel).r) ? 1.0 : 0.0;
+  return shadow * 0.25;
 }
 
 void main() {

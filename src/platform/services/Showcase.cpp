@@ -158,6 +158,7 @@ void BuildShowcaseScene(const ShowcaseOptions& options) {
   auto* gr = ground->AddComponent<MeshRenderer>();
   gr->mesh = Mesh::CreatePlane(600.f);
   gr->SetMaterial(0, Material::Create("Lit", {0.46f, 0.62f, 0.36f, 1.f}));
+  gr->castShadows = false;  // it only receives them; keeping it out of the shadow map saves a full-map fill
 
   MakeBox("RedBox", {-3.5f, 0.9f, 3.f}, Vec3(1.8f), {0.9f, 0.08f, 0.08f, 1.f});
   MakeBox("BlueBox", {3.8f, 0.7f, 5.f}, Vec3(1.4f), {0.15f, 0.35f, 0.9f, 1.f});

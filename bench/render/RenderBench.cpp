@@ -1,0 +1,80 @@
+// The Showcase scene rendered headless at 1280x720 with a burst of 2,000 and of 10,000
+// loose voxels: draw calls per frame (the goal is under 100, whatever the voxel count)
+// and the time of the render phase per frame, measured around the renderer's own
+// step and including the wait for the GPU (llvmpipe here: the CPU does the drawing).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/Showcase.h"
+
+namespace {
+// Two systems around the renderer: the first notes the time, the second waits for the
+// frame to finish (a one-pixel read-back) and adds up the time since.
+struct RenderClock {
+  std::chrono::steady_clock::time_point start;
+  double totalSeconds = 0.0;
+  int frames = 0;
+};
+class RenderStart : public EngineSystem {
+ public:
+  explicit RenderStart(RenderClock* c) : _c(c) {}
+  void Render() override { _c->start = std::chrono::steady_clock::now(); }
+
+ private:
+  RenderClock* _c;
+};
+class RenderStop : public EngineSystem {
+ public:
+  RenderStop(RenderClock* c, RenderSystem* rs) : _c(c), _rs(rs) {}
+  void Render() override {
+    _rs->ReadPixel(0, 0);
+    _c->totalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _c->start).count();
+    _c->frames++;
+  }
+
+ private:
+  RenderClock* _c;
+  RenderSystem* _rs;
+};
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+  const int voxels = int(state.range(0));
+  EngineSettings settings;
+  settings.fixedDeltaTime = 1.f / 60.f;
+  auto engine = std::make_unique<Engine>(settings);
+  RenderClock clock;
+  engine->AddSystem<RenderStart>(&clock);
+  RenderSystem* rs = engine->AddSystem<RenderSystem>();
+  engine->AddSystem<RenderStop>(&clock, rs);
+  std::string why;
+  if (!rs->InitHeadless(1280, 720, &why)) {
+    state.SkipWithError(("no headless OpenGL context: " + why).c_str());
+    return;
+  }
+  RegisterShowcaseScene(*engine, {voxels});
+  engine->LoadSceneNow("Showcase");
+  const bool shadows = state.range(1) != 0;
+  if (Light* sun = FindObjectOfType<Light>()) sun->shadows = shadows;
+  engine->RunFrames(10, 1.f / 60.f);  // the burst in the air, caches warm
+  clock = {};
+  for (auto _ : state) engine->Frame();
+  const RenderStats& s = rs->stats();
+  state.counters["voxels"] = voxels;
+  state.counters["shadows"] = shadows;
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["triangles"] = double(s.triangles);
+  state.counters["render_ms"] = clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0;
+  std::printf("showcase %d voxels, shadows %s: %d draw calls a frame (goal < 100), %lld triangles, render %.2f ms a frame\n", voxels, shadows ? "on" : "off",
+              s.drawCalls, static_cast<long long>(s.triangles), clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0);
+}
+BENCHMARK(BM_ShowcaseFrame)->ArgsProduct({{2000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+}  // namespace
+
+BENCHMARK_MAIN();
