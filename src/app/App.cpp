@@ -6,7 +6,11 @@
 
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "aiming/Register.h"
 #include "characters/Register.h"
+#include "common/Register.h"
+#include "flow/Register.h"
+#include "hud/Register.h"
 #include "platform/anim/Register.h"
 #include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
@@ -16,9 +20,11 @@
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
 #include "platform/services/FeedbackPlayer.h"
+#include "platform/services/FigureViewer.h"
 #include "platform/services/Register.h"
 #include "platform/services/Showcase.h"
 #include "platform/tween/Register.h"
+#include "projectiles/Register.h"
 
 void RegisterAllTypes() {
   RegisterPhysicsTypes();
@@ -33,7 +39,13 @@ void RegisterAllTypes() {
     Operations::Register<FeedbackPlayer>("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
     Operations::Register<FeedbackPlayer>("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
   }
+  // The game.
+  RegisterFlowTypes();
   RegisterCharacterTypes();
+  RegisterAimingTypes();
+  RegisterProjectileTypes();
+  RegisterHudTypes();
+  RegisterCommonTypes();
 }
 
 namespace {
@@ -41,6 +53,7 @@ namespace {
 void RegisterCodeScenes(Engine& engine) {
   engine.RegisterScene("Empty", [] {});
   RegisterShowcaseScene(engine);
+  RegisterFigureViewerScene(engine);
 }
 }  // namespace
 

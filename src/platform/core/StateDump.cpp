@@ -94,7 +94,8 @@ void DumpValue::Write(std::string& out, int indent) const {
         break;
       }
       char buf[32];
-      auto r = std::to_chars(buf, buf + sizeof buf, _number);
+      auto r = _single ? std::to_chars(buf, buf + sizeof buf, float(_number))
+                       : std::to_chars(buf, buf + sizeof buf, _number);
       out.append(buf, r.ptr);
       break;
     }

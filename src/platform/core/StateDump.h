@@ -25,7 +25,8 @@ class DumpValue {
   DumpValue(int i) : _kind(Kind::Int), _int(i) {}
   DumpValue(int64_t i) : _kind(Kind::Int), _int(i) {}
   DumpValue(uint32_t i) : _kind(Kind::Int), _int(int64_t(i)) {}
-  DumpValue(float f) : _kind(Kind::Number), _number(f) {}
+  // Floats print with the digits a float needs (0.05, not 0.05000000074505806).
+  DumpValue(float f) : _kind(Kind::Number), _number(f), _single(true) {}
   DumpValue(double d) : _kind(Kind::Number), _number(d) {}
   DumpValue(const char* s) : _kind(Kind::String), _text(s ? s : "") {}
   DumpValue(std::string s) : _kind(Kind::String), _text(std::move(s)) {}
@@ -52,6 +53,7 @@ class DumpValue {
   Kind _kind = Kind::Null;
   int64_t _int = 0;
   double _number = 0.0;
+  bool _single = false;
   std::string _text;
   std::vector<std::pair<std::string, DumpValue>> _items;  // array items have empty keys
 };
