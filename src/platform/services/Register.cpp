@@ -1,9 +1,11 @@
 #include "platform/services/Register.h"
 
+#include "platform/core/Operations.h"
 #include "platform/core/StateDump.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/EventChannelListener.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
 
@@ -29,6 +31,12 @@ void RegisterServicesTypes() {
   TypeRegistry::RegisterAsset<ColorEventChannel>();
   TypeRegistry::RegisterAsset<ObjectEventChannel>();
   TypeRegistry::RegisterComponent<EventChannelListener>();
+  TypeRegistry::RegisterComponent<FeedbackPlayer>();
+  // Operations would be listed twice by a second call.
+  if (!Operations::ExistsForType("FeedbackPlayer", "PlayFeedbacks")) {
+    Operations::Register<FeedbackPlayer>("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
+    Operations::Register<FeedbackPlayer>("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
+  }
   StateDump::AddSection("preferences", DumpPreferences);
   StateDump::AddSection("analytics", DumpAnalytics);
 }

@@ -4,6 +4,7 @@
 
 #include "TempSaveDir.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/services/AppInfo.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PublisherSdk.h"
@@ -55,6 +56,19 @@ TEST_F(PublisherSdkTest, AnalyticsCallsAreLoggedAsJsonLines) {
             "{\"args\":[\"level3\"],\"event\":\"LevelStarted\",\"level\":2,\"time\":0.5}\n"
             "{\"args\":[\"Levels:BulletsLeft:level3\",4.0],\"event\":\"TrackDesignEvent\",\"level\":3,\"time\":0.5}\n"
             "{\"args\":[],\"event\":\"LevelCompleted\",\"level\":3,\"time\":0.5}\n");
+}
+
+TEST_F(PublisherSdkTest, UnwritableLogKeepsEventsInMemoryAndSaysSoOnce) {
+  int warnings = 0;
+  Log::Sink previous = Log::SetSink([&](LogLevel level, const std::string&) { warnings += level != LogLevel::Info; });
+  dir.Write("blocker", "a file where the save folder should be");
+  Application::SetPersistentDataPath(dir.File("blocker") + "/inner");
+  PublisherSdk& sdk = PublisherSdk::Get();
+  sdk.GameplayStarted();
+  sdk.LevelFailed();
+  Log::SetSink(previous);
+  EXPECT_EQ(sdk.events().size(), 2u);
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST(ApplicationTest, NameVersionFrameRateAndHaptics) {
