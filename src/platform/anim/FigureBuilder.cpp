@@ -182,6 +182,7 @@ FigureData FigureBuilder::Build(const FigureDescription& desc) {
   if (!d.errors.empty()) return d;
   const float vs = desc.voxelSize;
   d.voxelSize = vs;
+  d.role = desc.role;
   d.triggerColliders = desc.triggerColliders;
   auto part = [&](P t) { return desc.FindPart(t); };
   auto size = [&](P t) { return Units(part(t), vs); };
@@ -286,6 +287,8 @@ GameObject* FigureBuilder::CreatePrototype(const FigureData& d) {
   Animator* animator = root->AddComponent<Animator>();
   // The clips were made for hips 1 unit high.
   animator->positionScale = d.hipsHeight;
+  animator->controller = dynamic_cast<AnimatorStateMachine*>(
+      Engine::Current().LoadAsset(d.role == "Villager" ? "animations/Villager.json" : "animations/Enemy.json"));
 
   GameObject* body = GameObject::CreatePrototype("Body", root->transform());
   GameObject* armature = GameObject::CreatePrototype("Armature", root->transform());

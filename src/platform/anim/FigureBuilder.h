@@ -6,7 +6,9 @@
 //
 // The prototype tree (the game adds its own components to the named objects):
 //
-//   <name>                    Animator (positionScale = hips height)
+//   <name>                    Animator (positionScale = hips height; the state machine of
+//                             the role, animations/Enemy.json or Villager.json, when the
+//                             engine has an asset loader)
 //     Body                    SkinnedMeshRenderer: one sub-mesh a part, in the
 //                             description's sub-mesh order, one material a sub-mesh
 //     Armature
@@ -76,6 +78,7 @@ struct FigureMeshData {
 
 struct FigureData {
   std::string name;
+  std::string role = "Enemy";
   float voxelSize = 0.1f;
   float hipsHeight = 1.f;
   float height = 2.f;  // top of the head above the feet

@@ -36,9 +36,12 @@ class Recorder : public StateMachineBehaviour {
 class EventSink : public Component {
   CS_OBJECT(EventSink)
  public:
-  std::vector<float> at;  // scaled time of each call
+  std::vector<float> at, atReal;  // scaled and unscaled time of each call
   std::vector<std::string> args;
-  void Hit() { at.push_back(Time::time()); }
+  void Hit() {
+    at.push_back(Time::time());
+    atReal.push_back(Time::unscaledTime());
+  }
   void Say(std::string s) { args.push_back(s); }
 };
 
@@ -286,12 +289,15 @@ TEST_F(AnimatorTest, EventCallsItsOperationOncePerLoopAtItsClipTime) {
     Animator* anim = Spawn();
     (void)anim;
     engine.SetTimeScale(c.timeScale);
-    const float start = Time::time();
+    const float start = Time::time(), startReal = Time::unscaledTime();
     const int frames = int(c.seconds / (0.02f * c.timeScale) + 0.5f);
     engine.RunFrames(frames, 0.02f);
     ASSERT_EQ(int(sink->at.size()), c.expectedCalls);
-    for (size_t i = 0; i < sink->at.size(); ++i)
+    for (size_t i = 0; i < sink->at.size(); ++i) {
       EXPECT_NEAR(sink->at[i] - start, 0.5f + float(i), 0.02f * c.timeScale + 1e-3f);
+      // At a fifth of the speed, five times the real time.
+      EXPECT_NEAR(sink->atReal[i] - startReal, (0.5f + float(i)) / c.timeScale, 0.021f);
+    }
     DestroyImmediate(sink->gameObject());
   }
 }

@@ -44,13 +44,13 @@ struct AuthoredAssetsTest : ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  // A live figure from an authored description, with its role's state machine.
+  // A live figure from an authored description; the builder gives it its role's state machine.
   GameObject* Spawn(const std::string& figure, const std::string& machine) {
     auto* desc = db->Load<FigureDescription>(figure);
     EXPECT_TRUE(desc) << figure;
     if (!desc) return nullptr;
     GameObject* go = Instantiate(FigureBuilder::GetPrototype(*desc));
-    go->GetComponent<Animator>()->controller = db->Load<AnimatorStateMachine>(machine);
+    EXPECT_EQ(go->GetComponent<Animator>()->controller.get(), db->Load<AnimatorStateMachine>(machine));
     return go;
   }
   Engine engine{EngineSettings{0, 1.f / 60.f}};
