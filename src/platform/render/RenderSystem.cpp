@@ -85,7 +85,13 @@ struct InstancedBatch {
   const Mesh* mesh;
   const Material* material;
   std::vector<InstanceData> instances;
+  // Noted when queued, so a mesh or material freed before the render is never read.
+  ObjectHandle meshHandle, materialHandle;
 };
+
+InstancedBatch NewBatch(const Mesh* mesh, const Material* material) {
+  return {mesh, material, {}, mesh->handle(), material ? material->handle() : ObjectHandle{}};
+}
 
 GLuint Compile(GLenum type, const char* src, std::string& log) {
   GLuint s = glCreateShader(type);
@@ -944,11 +950,33 @@ void RenderSystem::DrawInstanced(const Mesh* mesh, const Material* material, con
   for (InstancedBatch& b : _impl->batches)
     if (b.mesh == mesh && b.material == material) batch = &b;
   if (!batch) {
-    _impl->batches.push_back({mesh, material, {}});
+    _impl->batches.push_back(NewBatch(mesh, material));
     batch = &_impl->batches.back();
   }
   batch->instances.reserve(batch->instances.size() + count);
   for (size_t i = 0; i < count; ++i) batch->instances.push_back({matrices[i], colors ? colors[i].ToVec4() : Vec4(1.f)});
+}
+
+void RenderSystem::DrawInstancedByMaterial(const Mesh* mesh, std::span<Material* const> materials,
+                                           std::span<const Mat4> matrices, std::span<const int> materialIds,
+                                           std::span<const uint8_t> alive) {
+  if (!mesh || materials.empty() || matrices.empty()) return;
+  // Find (or start) each material's batch once, then sort the voxels into them.
+  std::vector<size_t> batchOf(materials.size());
+  for (size_t k = 0; k < materials.size(); ++k) {
+    size_t found = _impl->batches.size();
+    for (size_t b = 0; b < _impl->batches.size(); ++b)
+      if (_impl->batches[b].mesh == mesh && _impl->batches[b].material == materials[k]) found = b;
+    if (found == _impl->batches.size()) _impl->batches.push_back(NewBatch(mesh, materials[k]));
+    batchOf[k] = found;
+  }
+  for (size_t i = 0; i < matrices.size(); ++i) {
+    if (i < alive.size() && !alive[i]) continue;
+    const int id = i < materialIds.size() ? materialIds[i] : 0;
+    const size_t k = id >= 0 && size_t(id) < materials.size() ? size_t(id) : 0;
+    _impl->batches[batchOf[k]].instances.push_back({matrices[i], Vec4(1.f)});
+  }
+  // Materials no voxel used leave an empty batch, which draws nothing.
 }
 
 void RenderSystem::Render() {
@@ -960,7 +988,9 @@ void RenderSystem::Render() {
   }
   if (!im.defaultMaterial) im.defaultMaterial = Material::Create("Lit", Color::White());
   // A frame draws what the engine holds now; a batch whose mesh is gone is dropped.
-  std::erase_if(im.batches, [](const InstancedBatch& b) { return !ObjectRegistry::IsAlive(b.mesh->handle()); });
+  std::erase_if(im.batches, [](const InstancedBatch& b) { return !ObjectRegistry::IsAlive(b.meshHandle); });
+  for (InstancedBatch& b : im.batches)
+    if (b.material && !ObjectRegistry::IsAlive(b.materialHandle)) b.material = nullptr;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ class RenderSystem : public EngineSystem {
   // is emptied after each render.
   void DrawInstanced(const Mesh* mesh, const Material* material, const Mat4* matrices, const Color* colors,
                      size_t count);
+
+  // Loose voxels from parallel arrays (as the debris simulation keeps them): voxel i
+  // is drawn with materials[materialIds[i]] and skipped when alive[i] is 0 (alive may
+  // be empty: all shown). One draw call per material used. Ids outside `materials`
+  // fall back to materials[0].
+  void DrawInstancedByMaterial(const Mesh* mesh, std::span<Material* const> materials, std::span<const Mat4> matrices,
+                               std::span<const int> materialIds, std::span<const uint8_t> alive = {});
 
   void Render() override;
 

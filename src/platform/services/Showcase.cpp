@@ -80,7 +80,6 @@ void ShowcaseVoxelBurst::Start() {
     _spin[i] = Random::Range(0.f, 360.f);
     _material[i] = Random::Range(0, int(_materials.size()));
   }
-  _matrices.assign(_materials.size(), {});
 }
 
 void ShowcaseVoxelBurst::Update() {
@@ -105,14 +104,13 @@ void ShowcaseVoxelBurst::Update() {
 void ShowcaseVoxelBurst::LateUpdate() {
   RenderSystem* rs = Engine::Current().GetSystem<RenderSystem>();
   if (!rs || !_cube) return;
-  for (auto& m : _matrices) m.clear();
+  _matrices.resize(_position.size());
   const Mat4 scale = glm::scale(Mat4(1.f), Vec3(voxelSize));
-  for (size_t i = 0; i < _position.size(); ++i) {
-    const Mat4 m = glm::translate(Mat4(1.f), _position[i]) * glm::mat4_cast(QuatAngleAxis(_spin[i], _spinAxis[i])) * scale;
-    _matrices[size_t(_material[i])].push_back(m);
-  }
-  for (size_t k = 0; k < _materials.size(); ++k)
-    rs->DrawInstanced(_cube.get(), _materials[k].get(), _matrices[k].data(), nullptr, _matrices[k].size());
+  for (size_t i = 0; i < _position.size(); ++i)
+    _matrices[i] = glm::translate(Mat4(1.f), _position[i]) * glm::mat4_cast(QuatAngleAxis(_spin[i], _spinAxis[i])) * scale;
+  std::vector<Material*> mats;
+  for (auto& m : _materials) mats.push_back(m.get());
+  rs->DrawInstancedByMaterial(_cube.get(), mats, _matrices, _material);
 }
 
 // ---- orbit ----------------------------------------------------------------------

@@ -50,7 +50,7 @@ class ShowcaseVoxelBurst : public Behaviour {
   std::vector<int> _material;
   std::vector<Ref<Material>> _materials;
   Ref<Mesh> _cube;
-  std::vector<std::vector<Mat4>> _matrices;  // per material, reused every frame
+  std::vector<Mat4> _matrices;  // reused every frame
 };
 
 // Moves its object round a circle at a steady speed (the trail's carrier).

@@ -186,6 +186,17 @@ TEST_F(DrawTest, InstancedVoxelsCostOneDrawCallPerMaterial) {
   // The queue is per frame: nothing is drawn twice.
   engine->Frame();
   EXPECT_EQ(render->stats().drawCalls, empty);
+  // From parallel arrays, as the debris keeps them: grouped by material id, dead ones
+  // left out, unknown ids drawn with the first material.
+  {
+    std::vector<Mat4> m(6, Mat4(1.f));
+    const std::vector<int> ids = {0, 2, 2, 1, 7, 0};
+    const std::vector<uint8_t> alive = {1, 1, 0, 1, 1, 1};
+    render->DrawInstancedByMaterial(cube, mats, m, ids, alive);
+    engine->Frame();
+    EXPECT_EQ(render->stats().drawCalls, empty + 3);
+    EXPECT_EQ(render->stats().instances, 5);
+  }
   // Instances are coloured by their material times their own colour.
   const Vec3 ahead = cam->ScreenPointToRay({kWidth / 2.f, kHeight / 2.f}).GetPoint(15.f);
   const Mat4 one = glm::scale(glm::translate(Mat4(1.f), ahead), Vec3(3.f));
