@@ -1,10 +1,15 @@
 #include "platform/render/Texture.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
 #include "platform/render/Image.h"
 
 void Texture::OnAfterDeserialize() {
-  if (!path.empty()) LoadFile("assets/" + path);
+  if (path.empty()) return;
+  // Pictures sit beside the JSON that names them, under the asset database's folder.
+  const AssetDatabase* db = Engine::HasCurrent() ? Engine::Current().GetSystem<AssetDatabase>() : nullptr;
+  LoadFile((db ? db->root() : AssetDatabase::DefaultRoot()) + "/" + path);
 }
 
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {

@@ -1,4 +1,4 @@
-// An RGBA8 image for materials and sprites: loaded from a PNG under assets/ (`path`)
+// An RGBA8 image for materials and sprites: loaded from a PNG in the assets folder (`path`)
 // or filled in code with SetPixels().
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "platform/render/ShapeQuad.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -249,5 +250,38 @@ TEST(RenderData, SkinnedVerticesFollowTheirBone) {
   DestroyImmediate(armBone);
   baked = smr->BakeMesh();
   EXPECT_NEAR(baked->vertices[0].y, m->vertices[0].y, 1e-5f);
+}
+}  // namespace
+
+namespace {
+TEST(RenderData, ABadPictureIsReportedAndDrawsWhite) {
+  Engine engine;
+  const std::string garbage = testing::TempDir() + "not_a_png.png";
+  {
+    FILE* f = std::fopen(garbage.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is not an image", f);
+    std::fclose(f);
+  }
+  for (const std::string& file : {garbage, testing::TempDir() + "missing_picture.png"}) {
+    std::vector<std::string> errors;
+    auto old = Log::SetSink([&](LogLevel l, const std::string& s) {
+      if (l == LogLevel::Error) errors.push_back(s);
+    });
+    auto* t = engine.CreateAsset<Texture>();
+    EXPECT_FALSE(t->LoadFile(file));
+    Log::SetSink(old);
+    ASSERT_EQ(errors.size(), 1u) << file;
+    EXPECT_NE(errors[0].find(file), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("expected a PNG"), std::string::npos) << errors[0];
+    EXPECT_EQ(t->width(), 1);
+    EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{255, 255, 255, 255}));
+  }
+  // Pixels of the wrong size are refused and the old picture kept.
+  auto* t = engine.CreateAsset<Texture>();
+  auto old = Log::SetSink([](LogLevel, const std::string&) {});
+  t->SetPixels(2, 2, std::vector<uint8_t>(3));
+  Log::SetSink(old);
+  EXPECT_EQ(t->width(), 1);
 }
 }  // namespace
