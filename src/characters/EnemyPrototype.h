@@ -1,8 +1,6 @@
-// Turns a voxel figure into an enemy template in code: the enemy component, the
-// navigation agent, a body part on every part object with its pile and the parts
-// that hang on it, weak spots for the figure's weak-spot extras, and the map from
-// part type to sub-mesh. Enemy templates in data say the same thing; this is for
-// scenes built in code (the figure viewer, the burst benchmark, tests).
+// An enemy template made in code: the figure dresser, the navigation agent and the
+// enemy component, as the templates under assets/characters/ write them. For scenes
+// built in code (the burst benchmark, tests).
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -23,7 +21,6 @@ struct EnemyPrototypeSettings {
 };
 
 namespace EnemyPrototype {
-// A new template (never in a scene) for Instantiate(); nullptr when the figure
-// cannot be built (the figure builder says why).
-GameObject* Make(const FigureDescription& figure, const EnemyPrototypeSettings& settings);
+// A new template (never in a scene) for Instantiate(); nullptr without a figure.
+GameObject* Make(FigureDescription* figure, const EnemyPrototypeSettings& settings);
 }  // namespace EnemyPrototype

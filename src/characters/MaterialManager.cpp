@@ -3,15 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flow/Index.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
-
-MaterialManager* MaterialManager::Instance() {
-  if (MaterialManager* m = FindObjectOfType<MaterialManager>(true)) return m;
-  GameObject* go = GameObject::Create("MaterialManager");
-  DontDestroyOnLoad(go);
-  return go->AddComponent<MaterialManager>();
-}
 
 std::string MaterialManager::ColorKey(const Color& c) {
   auto byte = [](float v) {
@@ -25,16 +19,21 @@ std::string MaterialManager::ColorKey(const Color& c) {
 }
 
 Material* MaterialManager::BaseLit() {
+  if (Index* index = Index::instance(); index && index->baseVoxelMaterial) return index->baseVoxelMaterial.get();
   if (!_fallbackLit) _fallbackLit = Material::Create("Lit", Color::White());
   return _fallbackLit.get();
 }
 
 Material* MaterialManager::BaseUnlit() {
+  if (Index* index = Index::instance(); index && index->baseVoxelMaterialUnlit)
+    return index->baseVoxelMaterialUnlit.get();
   if (!_fallbackUnlit) _fallbackUnlit = Material::Create("Unlit", Color::White());
   return _fallbackUnlit.get();
 }
 
 Material* MaterialManager::IndestructibleMaterial() {
+  if (Index* index = Index::instance(); index && index->indestructibleVoxelMaterial)
+    return index->indestructibleVoxelMaterial.get();
   if (!_fallbackIndestructible) _fallbackIndestructible = Material::Create("Lit", Color(0.35f, 0.35f, 0.38f, 1.f));
   return _fallbackIndestructible.get();
 }

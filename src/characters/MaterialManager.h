@@ -8,17 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "flow/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 class Material;
 
-class MaterialManager : public Component {
+class MaterialManager : public Singleton<MaterialManager> {
   CS_OBJECT(MaterialManager)
 
  public:
-  // The one in the scene, or a new object named "MaterialManager" kept across loads.
-  static MaterialManager* Instance();
 
   // The cache key of a colour: RGB as six upper-case hex digits, each channel times
   // 255 rounded to nearest (halves to even) and clamped; alpha is not part of it.
@@ -41,6 +40,7 @@ class MaterialManager : public Component {
   size_t unlitCount() const { return _voxelMaterialsUnlit.size(); }
 
  private:
+  // The templates from the registry Index; stand-ins when it names none.
   Material* BaseLit();
   Material* BaseUnlit();
 

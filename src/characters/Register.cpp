@@ -1,6 +1,7 @@
 #include "characters/Register.h"
 
 #include "characters/BodyPart.h"
+#include "characters/EnemyFigure.h"
 #include "characters/MaterialManager.h"
 #include "characters/VoxelCharacterColorConfig.h"
 #include "characters/VoxelColor.h"
@@ -17,6 +18,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<BodyPart>();
   TypeRegistry::RegisterComponent<WeakSpot>();
   TypeRegistry::RegisterComponent<MaterialManager>();
+  TypeRegistry::RegisterComponent<EnemyFigure>();
   TypeRegistry::RegisterComponent<Villager>();
   TypeRegistry::RegisterComponent<VillagerReactionBubble>();
   Operations::Register<Villager>("Celebrate", &Villager::Celebrate);

@@ -1,0 +1,87 @@
+#include "characters/EnemyFigure.h"
+
+#include "characters/BodyPart.h"
+#include "characters/VoxelColorCharacter.h"
+#include "characters/WeakSpot.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorStateMachine.h"
+#include "platform/anim/FigureBuilder.h"
+#include "platform/anim/FigureDescription.h"
+#include "platform/core/GameObject.h"
+
+namespace {
+// What hangs on what: a lost upper limb takes its lower limb along.
+struct Hanging {
+  BodyPartType part;
+  std::vector<BodyPartType> dependents;
+};
+const Hanging kLimbs[] = {
+    {BodyPartType::ArmUpperLeft, {BodyPartType::ArmLowerLeft}},
+    {BodyPartType::ArmUpperRight, {BodyPartType::ArmLowerRight}},
+    {BodyPartType::LegUpperLeft, {BodyPartType::LegLowerLeft}},
+    {BodyPartType::LegUpperRight, {BodyPartType::LegLowerRight}},
+};
+const Hanging kTorso = {BodyPartType::Torso, {BodyPartType::Head, BodyPartType::ArmUpperLeft, BodyPartType::ArmUpperRight}};
+}  // namespace
+
+void EnemyFigure::Fields(FieldVisitor& v) {
+  Visit(v, "figure", figure);
+  Visit(v, "stateMachine", stateMachine);
+  Visit(v, "torsoCarriesHeadAndArms", torsoCarriesHeadAndArms);
+}
+
+void EnemyFigure::Awake() {
+  if (_dressed || !figure) return;
+  GameObject* proto = FigureBuilder::GetPrototype(*figure);  // logs why when it cannot
+  if (!proto) return;
+  _dressed = true;
+  GameObject* root = gameObject();
+  for (Transform* child : proto->transform()->children()) Instantiate(child->gameObject(), root->transform(), false);
+
+  Animator* animator = root->GetComponent<Animator>();
+  if (!animator) {
+    animator = root->AddComponent<Animator>();
+    if (Animator* a = proto->GetComponent<Animator>()) animator->positionScale = a->positionScale;
+  }
+  if (stateMachine) animator->controller = stateMachine;
+
+  const FigureDescription& desc = *figure;
+  BodyPart* parts[10] = {};
+  const std::vector<FigurePartType> order = desc.EffectiveSubMeshOrder();
+  std::vector<BodyPartToSubmeshIndex> map;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const BodyPartType type = BodyPartType(int(order[i]));
+    map.push_back({type, int(i)});
+    Transform* t = root->transform()->FindDeep(FigurePartName(order[i]));
+    if (!t) continue;
+    auto* bp = t->gameObject()->AddComponent<BodyPart>();
+    bp->bodyPartType = type;
+    if (const FigurePartDesc* d = desc.FindPart(order[i])) bp->indestructible = d->indestructible;
+    if (Transform* pile = t->Find("DestroyedState")) bp->destroyedState = pile->gameObject();
+    parts[int(type)] = bp;
+  }
+  auto hang = [&](const Hanging& h) {
+    if (BodyPart* bp = parts[int(h.part)])
+      for (BodyPartType d : h.dependents)
+        if (parts[int(d)]) bp->dependentParts.emplace_back(parts[int(d)]);
+  };
+  for (const Hanging& h : kLimbs) hang(h);
+  if (torsoCarriesHeadAndArms) hang(kTorso);
+
+  for (const FigureExtraDesc& x : desc.extras) {
+    if (x.kind != FigureExtraKind::WeakSpot) continue;
+    Transform* partObject = root->transform()->FindDeep(FigurePartName(x.part));
+    Transform* t = partObject ? partObject->Find(x.name.empty() ? "WeakSpot" : x.name) : nullptr;
+    if (!t) continue;
+    auto* w = t->gameObject()->AddComponent<WeakSpot>();
+    w->bodyPart = parts[int(x.part)];
+    if (Transform* n = t->Find("Normal")) w->normalState = n->gameObject();
+    if (Transform* b = t->Find("Broken")) w->destroyedState = b->gameObject();
+  }
+
+  if (auto* c = root->GetComponent<VoxelColorCharacter>()) {
+    if (!c->armature)
+      if (Transform* a = root->transform()->Find("Armature")) c->armature = a->gameObject();
+    if (c->bodyPartsSubmeshIndexMap.empty()) c->bodyPartsSubmeshIndexMap = map;
+  }
+}
