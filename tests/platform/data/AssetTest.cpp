@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "DataFixture.h"
 
@@ -62,6 +63,33 @@ TEST_F(DataFixture, VariableTakesItsInitialValueOnLoadAndKeepsItsLiveValueAcross
   ASSERT_TRUE(engine.LoadSceneNow("Main"));
   EXPECT_FLOAT_EQ(db->Load<TestVariable>("Coins.json")->value, 7.f);
   EXPECT_EQ(db->Load<TestVariable>("Coins.json"), config->coins.get());
+}
+
+// Files may name each other in a circle: each gets the other's shared instance.
+TEST_F(DataFixture, CircularReferencesBetweenFilesLoad) {
+  std::map<std::string, std::string> files = {
+      {"a.json", R"({"type": "TestColor", "fields": {"next": {"asset": "b.json"}}})"},
+      {"b.json", R"({"type": "TestColor", "fields": {"next": {"asset": "a.json"}}})"},
+      {"t1.json", R"({"name": "T1", "components": [{"type": "TestMover", "fields": {"spawn": {"asset": "t2.json"}}}]})"},
+      {"t2.json", R"({"name": "T2", "components": [{"type": "TestMover", "fields": {"spawn": {"asset": "t1.json"}}}]})"}};
+  AssetDatabase mem("unused", false);
+  mem.SetFileReader([&](const std::string& path, std::string& text) {
+    if (!files.count(path)) return false;
+    text = files[path];
+    return true;
+  });
+  auto* a = mem.Load<TestColor>("a.json");
+  auto* b = mem.Load<TestColor>("b.json");
+  ASSERT_TRUE(a && b) << AllErrors();
+  EXPECT_EQ(a->next.get(), b);
+  EXPECT_EQ(b->next.get(), a);
+  GameObject* t1 = mem.LoadTemplate("t1.json");
+  GameObject* t2 = mem.LoadTemplate("t2.json");
+  ASSERT_TRUE(t1 && t2) << AllErrors();
+  EXPECT_EQ(t1->GetComponent<TestMover>()->spawn.get(), t2);
+  EXPECT_EQ(t2->GetComponent<TestMover>()->spawn.get(), t1);
+  // A copy of T1 still spawns the T2 template, not a copy.
+  EXPECT_EQ(Instantiate(t1)->GetComponent<TestMover>()->spawn.get(), t2);
 }
 
 // A registry asset that is not there reads empty on every call, quietly, and each

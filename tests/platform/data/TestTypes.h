@@ -20,7 +20,11 @@ class TestColor : public Asset {
   CS_OBJECT(TestColor)
  public:
   Color color;
-  void Fields(FieldVisitor& v) override { Visit(v, "color", color); }
+  AssetRef<TestColor> next;
+  void Fields(FieldVisitor& v) override {
+    Visit(v, "color", color);
+    Visit(v, "next", next);
+  }
 };
 
 class TestVariable : public Asset {
