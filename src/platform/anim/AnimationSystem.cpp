@@ -36,7 +36,7 @@ void AnimationSystem::Animate() {
       _dirty = true;
       continue;
     }
-    if (!a->isActiveAndEnabled()) continue;
+    if (!a->isActiveAndEnabled() || !a->readyToStep()) continue;
     a->Step(a->unscaledTime ? unscaled : scaled);
   }
   if (_dirty) {

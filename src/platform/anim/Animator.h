@@ -32,6 +32,11 @@ class Animator : public Behaviour {
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
+  // The system steps an animator only from its first frame on: an object made during
+  // a frame's Update has its Start moments (where game code sets "Offset") before
+  // the animator enters its first state.
+  void Start() override { _readyToStep = true; }
+  bool readyToStep() const { return _readyToStep; }
 
   // A stable number for a parameter name, for callers that cache it.
   static int StringToHash(const std::string& name);
@@ -119,6 +124,7 @@ class Animator : public Behaviour {
   std::vector<StateRuntime> _states;
   std::vector<Bone> _bones;
   bool _bound = false;
+  bool _readyToStep = false;
 
   int _current = -1;
   float _currentClipTime = 0.f;  // seconds, unwrapped (loops keep counting)

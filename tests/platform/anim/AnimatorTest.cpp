@@ -349,6 +349,43 @@ TEST_F(AnimatorTest, OffsetStartsALoopingStatePartWay) {
   EXPECT_NEAR(QuatAngle(arm->transform()->localRotation(), QuatAngleAxis(90.f, Vector3::up)), 0.f, 4.f);
 }
 
+// Made during Update, as a spawner would: the game's Start sets "Offset" before the
+// animator's first state begins.
+class Spawner : public Behaviour {
+  CS_OBJECT(Spawner)
+ public:
+  AnimatorStateMachine* machine = nullptr;
+  Animator* made = nullptr;
+  void Update() override {
+    if (made) return;
+    GameObject* go = GameObject::Create("Spawned");
+    GameObject::Create("Arm", go->transform());
+    made = go->AddComponent<Animator>();
+    made->controller = machine;
+    go->AddComponent<OffsetSetter>();
+  }
+  class OffsetSetter : public Behaviour {
+    CS_OBJECT(OffsetSetter)
+   public:
+    void Start() override { GetComponent<Animator>()->SetFloat("Offset", 0.5f); }
+  };
+};
+
+TEST_F(AnimatorTest, ObjectsMadeDuringAFrameStartWithTheOffsetTheirStartSet) {
+  AnimatorStateDef a = State("A", "Swing");
+  a.offsetParameter = "Offset";
+  sm->states = {a};
+  auto* spawner = GameObject::Create("Spawner")->AddComponent<Spawner>();
+  spawner->machine = sm;
+  engine.Frame();  // made in Update; not stepped in this frame's Animate
+  ASSERT_TRUE(spawner->made);
+  EXPECT_EQ(spawner->made->currentStateName(), "");
+  engine.Frame();  // Start set the offset, then the first step
+  EXPECT_NEAR(spawner->made->normalizedTime(), 0.02f, 1e-4f);
+  Transform* arm = spawner->made->transform()->Find("Arm");
+  EXPECT_NEAR(QuatAngle(arm->localRotation(), QuatAngleAxis(90.f, Vector3::up)), 0.f, 4.f);
+}
+
 TEST_F(AnimatorTest, SpeedParameterScalesPlayback) {
   AnimatorStateDef a = State("A", "Swing");
   a.speedParameter = "Speed";
