@@ -8,9 +8,11 @@
 // with the voxels, not with their square. The solids are copies ("mirrors") that
 // share the main world's shapes and follow its poses; voxels never push them.
 //
-// Voxels that have not been released cost nothing but their matrix: they join the
-// Bullet world only when released and leave it as soon as they come to rest (or are
-// frozen or killed), so a settled pile costs nothing a step either. A resting voxel is
+// Voxels that have not been released cost nothing but their matrix. A released voxel
+// first flies on its own (gravity and damping, no spin: the burst pushes it through
+// its centre) while nothing solid is near; it joins the Bullet world only when its path
+// comes close to a solid, and leaves it as soon as it comes to rest (or is frozen or
+// killed), so a pile in the air and a settled pile cost next to nothing a step. A resting voxel is
 // not woken again: the solids do not push voxels, and a burst is frozen soon after.
 #include "platform/physics/VoxelDebris.h"
 
@@ -144,6 +146,17 @@ class DebrisBroadphase final : public btBroadphaseInterface {
     }
   }
 
+  // Whether any solid's box overlaps this one.
+  bool TouchesSolid(const btVector3& aabbMin, const btVector3& aabbMax) {
+    if (!_solids.m_root) return false;
+    struct Any final : btDbvt::ICollide {
+      bool hit = false;
+      void Process(const btDbvtNode*) override { hit = true; }
+    } any;
+    _solids.collideTV(_solids.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), any);
+    return any.hit;
+  }
+
   btOverlappingPairCache* getOverlappingPairCache() override { return _cache.get(); }
   const btOverlappingPairCache* getOverlappingPairCache() const override { return _cache.get(); }
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override {
@@ -167,10 +180,10 @@ class DebrisBroadphase final : public btBroadphaseInterface {
   int _nextId = 0;
 };
 
-// Held until released; Simulated while in the Bullet world; Resting once it went to
-// sleep (it leaves the Bullet world: nothing it lies on will push it again); Frozen
+// Held until released; Flying while it moves on its own, away from every solid;
+// Simulated while in the Bullet world; Resting once it went to sleep (it leaves the Bullet world: nothing it lies on will push it again); Frozen
 // by its group; Dead once killed or lost.
-enum class VoxelState : uint8_t { Held, Simulated, Resting, Frozen, Dead };
+enum class VoxelState : uint8_t { Held, Flying, Simulated, Resting, Frozen, Dead };
 
 struct Voxel {
   Vec3 position{0.f};
@@ -178,7 +191,8 @@ struct Voxel {
   Vec3 half{0.05f};
   VoxelDebris::GroupId group = 0;
   VoxelState state = VoxelState::Held;
-  float still = 0.f;  // seconds spent below the sleep speeds
+  Vec3 velocity{0.f};  // while flying
+  float still = 0.f;   // seconds spent below the sleep speeds
   std::unique_ptr<btRigidBody> body;
 };
 
@@ -225,6 +239,7 @@ struct DebrisImpl {
   std::vector<Voxel> voxels;  // parallel to the hot arrays
   std::vector<Group> groups;
   std::vector<int> simulated;  // voxel indices in the Bullet world
+  std::vector<int> flying;     // voxel indices flying on their own
   bool simulatedDirty = false;
   VoxelDebris::GroupId nextGroup = 1;
   std::map<std::tuple<int, int, int>, std::unique_ptr<btBoxShape>> shapes;
@@ -296,17 +311,18 @@ struct DebrisImpl {
   }
 
   void Unsimulate(Voxel& v) {
-    if (v.state == VoxelState::Simulated && v.body) {
-      world.removeRigidBody(v.body.get());
-      simulatedDirty = true;
-    }
+    if (v.state == VoxelState::Simulated && v.body) world.removeRigidBody(v.body.get());
+    if (v.state == VoxelState::Simulated || v.state == VoxelState::Flying) simulatedDirty = true;
     v.body.reset();
   }
 
   void RebuildSimulated() {
     simulated.clear();
-    for (size_t i = 0; i < voxels.size(); ++i)
+    flying.clear();
+    for (size_t i = 0; i < voxels.size(); ++i) {
       if (voxels[i].state == VoxelState::Simulated) simulated.push_back(int(i));
+      if (voxels[i].state == VoxelState::Flying) flying.push_back(int(i));
+    }
     simulatedDirty = false;
   }
 };
@@ -345,8 +361,19 @@ VoxelDebris::GroupId VoxelDebris::Spawn(std::span<const Vec3> positions, std::sp
 }
 
 namespace {
-void Launch(DebrisImpl& d, const VoxelDebris::Settings& s, Voxel& v, const Vec3& impulse) {
-  const float mass = s.voxelMass > 0.f ? s.voxelMass : 1.f;
+float VoxelMass(const VoxelDebris::Settings& s) { return s.voxelMass > 0.f ? s.voxelMass : 1.f; }
+
+// Released: it flies on its own until something solid is near.
+void Throw(DebrisImpl& d, const VoxelDebris::Settings& s, Voxel& v, const Vec3& impulse) {
+  v.velocity = impulse / VoxelMass(s);
+  v.state = VoxelState::Flying;
+  v.still = 0.f;
+  d.simulatedDirty = true;
+}
+
+// Into the Bullet world, moving at the voxel's velocity.
+void Launch(DebrisImpl& d, const VoxelDebris::Settings& s, Voxel& v) {
+  const float mass = VoxelMass(s);
   btBoxShape* shape = d.ShapeFor(v.half, std::min(0.04f, 0.1f * std::min({v.half.x, v.half.y, v.half.z})));
   btVector3 inertia;
   shape->calculateLocalInertia(mass, inertia);
@@ -364,7 +391,7 @@ void Launch(DebrisImpl& d, const VoxelDebris::Settings& s, Voxel& v, const Vec3&
   v.body->setUserIndex(kKindVoxel);
   // Small cubes gain nothing visible from gyroscopic terms; they cost a 3x3 solve each.
   v.body->setFlags(0);
-  v.body->setLinearVelocity(ToBt(impulse / mass));
+  v.body->setLinearVelocity(ToBt(v.velocity));
   v.body->setGravity(ToBt(Physics::gravity));
   d.world.addRigidBody(v.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
   v.body->setGravity(ToBt(Physics::gravity));
@@ -381,7 +408,7 @@ void VoxelDebris::Release(GroupId group, const Vec3& centre, float force, float 
   for (int i = g->first; i < g->first + g->count; ++i) {
     Voxel& v = d.voxels[size_t(i)];
     if (v.state != VoxelState::Held) continue;
-    Launch(d, settings, v, ExplosionPush(force, centre, radius, upwardsModifier, v.position, v.position));
+    Throw(d, settings, v, ExplosionPush(force, centre, radius, upwardsModifier, v.position, v.position));
   }
 }
 
@@ -390,7 +417,7 @@ void VoxelDebris::ReleaseVoxel(GroupId group, int index, const Vec3& impulse) {
   Group* g = d.Find(group);
   if (!g || g->frozen || index < 0 || index >= g->count) return;
   Voxel& v = d.voxels[size_t(g->first + index)];
-  if (v.state == VoxelState::Held) Launch(d, settings, v, impulse);
+  if (v.state == VoxelState::Held) Throw(d, settings, v, impulse);
 }
 
 void VoxelDebris::Kill(GroupId group, int index) {
@@ -452,11 +479,38 @@ void VoxelDebris::ForgetWorld() {
 void VoxelDebris::Step(float dt) {
   DebrisImpl& d = *_impl;
   if (d.simulatedDirty) d.RebuildSimulated();
-  if (d.simulated.empty() || !(dt > 0.f)) return;
+  if ((d.simulated.empty() && d.flying.empty()) || !(dt > 0.f)) return;
   if (!d.mirrorsValid || d.solidVersionSeen != d.main->solidVersion || !(d.mirroredLayers == settings.collisionLayers))
     d.BuildMirrors(settings.collisionLayers);
   else
     d.FollowMirrors();
+
+  // Flying voxels: on their own until the box around this step's path meets a solid's
+  // box; then Bullet takes over one step before they can touch.
+  const Vec3 g = Physics::gravity;
+  const float damping = std::pow(1.f - Mathf::Clamp01(settings.linearDamping), dt);
+  for (int i : d.flying) {
+    Voxel& v = d.voxels[size_t(i)];
+    if (v.state != VoxelState::Flying) continue;
+    const Vec3 next = v.position + (v.velocity + g * dt) * dt;
+    const float reach = glm::length(v.half) + 0.05f;
+    const Vec3 lo = glm::min(v.position, next) - Vec3(reach), hi = glm::max(v.position, next) + Vec3(reach);
+    if (d.broadphase.TouchesSolid(ToBt(lo), ToBt(hi))) {
+      Launch(d, settings, v);
+      d.simulated.push_back(i);
+      continue;
+    }
+    v.velocity = (v.velocity + g * dt) * damping;
+    v.position += v.velocity * dt;
+    _matrices[size_t(i)][3] = Vec4(v.position, 1.f);
+    if (v.position.y < kFloor) {
+      v.state = VoxelState::Dead;
+      _alive[size_t(i)] = 0;
+      d.simulatedDirty = true;
+    }
+  }
+  if (d.simulated.empty()) return;
+
   d.world.setGravity(ToBt(Physics::gravity));
   d.world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
   d.world.stepSimulation(dt, 0, dt);
@@ -509,7 +563,8 @@ bool VoxelDebris::Exists(GroupId group) const { return _impl->Find(group) != nul
 
 int VoxelDebris::SimulatedCount() const {
   int n = 0;
-  for (const Voxel& v : _impl->voxels) n += v.state == VoxelState::Simulated || v.state == VoxelState::Resting;
+  for (const Voxel& v : _impl->voxels)
+    n += v.state == VoxelState::Flying || v.state == VoxelState::Simulated || v.state == VoxelState::Resting;
   return n;
 }
 
