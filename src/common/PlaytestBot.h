@@ -1,0 +1,79 @@
+// The playtest bot: plays the current level with the pointer alone, as a finger
+// would. Before each frame it looks at the scene (the aim camera, the loaded missile,
+// the body parts still standing), picks a part the missile matches, and pushes press,
+// move and release events into the input queue: it presses, drags until the aim ray
+// is on the part, holds past the minimum aim time and lets go. When the level ends it
+// notes the outcome, reloads the game scene and plays the next one, until it has
+// played the number of levels it was asked for.
+//
+// It reads only what a player sees (where things are, the missile's colour) and
+// scene state, and draws no random numbers, so a run with a fixed frame time repeats
+// exactly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+
+class AimController;
+class BodyPart;
+class GameScene;
+
+class PlaytestBot : public EngineSystem, public InputSource {
+ public:
+  struct LevelResult {
+    int levelIndex = 0;
+    std::string outcome;  // "won", "lost" or "timeout"
+    int shots = 0;
+    int misses = 0;
+    float seconds = 0.f;  // game time from the level's start to its outcome
+  };
+
+  // `levels`: how many levels to play; 0 plays on without end.
+  explicit PlaytestBot(int levels = 0);
+  ~PlaytestBot() override;
+
+  // A level that has shown no outcome after this much real time is given up.
+  float levelTimeLimit = 120.f;
+  // Told of each level as it ends (the app prints it).
+  std::function<void(const LevelResult&)> onLevelEnd;
+
+  void Poll(InputSystem& input) override;
+
+  bool finished() const { return _levels > 0 && int(_results.size()) >= _levels; }
+  const std::vector<LevelResult>& results() const { return _results; }
+  // "level 0: won, 4 shots, 1 missed, 9.87 s"
+  static std::string FormatLine(const LevelResult& r);
+  // "bot: 5 levels, 4 won, 1 lost, 0 timed out, 23 shots, 4 missed"
+  static std::string FormatSummary(const std::vector<LevelResult>& results);
+
+ private:
+  enum class Phase { Waiting, Tapped, Aiming, AfterShot, LevelOver };
+
+  void StartLevel(GameScene* scene);
+  void EndLevel(const std::string& outcome);
+  void PlayLevel(InputSystem& input, GameScene* scene, AimController* aim);
+  // The nearest standing part the loaded missile matches, by the angle from the aim.
+  BodyPart* ChooseTarget(AimController* aim) const;
+  bool AimIsOnMatchingPart(AimController* aim) const;
+  void Press(InputSystem& input, const Vec2& at);
+  void MoveBy(InputSystem& input, const Vec2& pixels);
+  void Release(InputSystem& input);
+
+  int _levels = 0;
+  std::vector<LevelResult> _results;
+
+  Phase _phase = Phase::Waiting;
+  Ref<GameScene> _scene;
+  Ref<BodyPart> _target;
+  int _winRaises = 0, _failRaises = 0;
+  float _levelStartTime = 0.f;         // game time
+  float _levelStartUnscaled = 0.f;     // real time
+  float _phaseSince = 0.f;             // real time the phase began
+  Vec2 _pointer{0.f};
+  Vec2 _lastMouseAbsolute{0.f};
+  bool _pressed = false;
+};
