@@ -10,7 +10,9 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Register.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Register.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/FigureViewer.h"
 
@@ -65,5 +67,22 @@ TEST_F(FigureViewerTest, ShowsEveryFigureInSeveralPosesAndDrawsThemInColour) {
     coloured += hi - lo > 90;
   }
   EXPECT_GT(coloured, 1280 * 480 / 100);
+  // Each figure's torso is drawn where it stands, in its torso's colour (the hue of the
+  // lit material; an arm may cover one or two of them in a crouch).
+  Camera* camera = FindObjectOfType<Camera>();
+  ASSERT_TRUE(camera);
+  int matching = 0;
+  for (FigureViewerCycler* c : cyclers) {
+    Transform* torso = c->transform()->FindDeep("Torso");
+    auto* skin = c->gameObject()->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_TRUE(torso && skin);
+    const int sub = 1;  // authored figures keep the type order: sub-mesh 1 is the torso
+    const Color want = skin->sharedMaterials()[sub]->color;
+    const Vec3 sp = camera->WorldToScreenPoint(torso->position());
+    const Color got = render->ReadPixel(int(sp.x), int(sp.y));
+    const Vec3 a = glm::normalize(Vec3(want.r, want.g, want.b)), b = glm::normalize(Vec3(got.r, got.g, got.b) + 1e-4f);
+    matching += glm::dot(a, b) > 0.97f;
+  }
+  EXPECT_GE(matching, int(cyclers.size()) - 2);
 }
 }  // namespace
