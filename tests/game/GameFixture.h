@@ -24,6 +24,8 @@
 #include "flow/Register.h"
 #include "hud/Register.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/PrefsStore.h"
