@@ -157,12 +157,11 @@ int RunDesktop(Session& s) {
   const double freq = double(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();
   float realDt = 0.f;
-  while (true) {
+  while (!s.ShouldStop()) {
     pump.Pump();
     s.engine().Frame(realDt);
-    if (int rc = s.AfterFrame(); rc >= 0) return rc;
+    s.AfterFrame();
     SDL_GL_SwapWindow(video.window);
-    if (s.ShouldStop()) break;
 
     // Honour the target frame rate when vsync does not (or runs faster).
     const int fps = s.engine().targetFrameRate();

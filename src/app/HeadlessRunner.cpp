@@ -11,7 +11,7 @@ int RunHeadless(Session& s) {
   if (int rc = s.LoadStartScene(); rc >= 0) return rc;
   while (!s.ShouldStop()) {
     s.engine().Frame();
-    if (int rc = s.AfterFrame(); rc >= 0) return rc;
+    s.AfterFrame();
   }
   return s.Finish();
 }

@@ -139,7 +139,7 @@ int Session::LoadStartScene() {
   return -1;
 }
 
-int Session::AfterFrame() {
+void Session::AfterFrame() {
   const double now = double(_engine->unscaledTime());
   while (!_pendingShots.empty() && _pendingShots.front().time <= now + kDueSlack) {
     const ScreenshotRequest shot = _pendingShots.front();
@@ -151,7 +151,6 @@ int Session::AfterFrame() {
     }
     if (!_render->Screenshot(shot.path)) _failed = true;  // the renderer names the path
   }
-  return -1;
 }
 
 bool Session::ShouldStop() const {

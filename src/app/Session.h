@@ -6,7 +6,7 @@
 //   if (int rc = s.Create(); rc >= 0) return rc;   // engine and systems
 //   ... make the graphics context, then s.render()->Init...
 //   if (int rc = s.LoadStartScene(); rc >= 0) return rc;
-//   while (!s.ShouldStop()) { pump input; s.engine().Frame(dt); if (int rc = s.AfterFrame(); rc >= 0) ... }
+//   while (!s.ShouldStop()) { pump input; s.engine().Frame(dt); s.AfterFrame(); }
 //   return s.Finish();
 #pragma once
 
@@ -31,8 +31,8 @@ class Session {
   // Returns -1 on success, else the exit status (the message is printed).
   int Create();
   int LoadStartScene();
-  // Takes the screenshots that are due; -1, or the exit status of a failure.
-  int AfterFrame();
+  // Takes the screenshots that are due (a failure shows in Finish()'s status).
+  void AfterFrame();
   bool ShouldStop() const;
   // Writes the recording and the state dump; the exit status of the run.
   int Finish();
