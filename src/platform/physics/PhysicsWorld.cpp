@@ -181,15 +181,13 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* rb) {
   RigidbodyAccess::PendingVelocity(rb) = FromBt(b->body->getLinearVelocity());
   RigidbodyAccess::PendingAngularVelocity(rb) = FromBt(b->body->getAngularVelocity());
   ExtractBody(*b);
-  // Its colliders become static (or join another body) at the next sync.
-  for (ColliderRecord* c : b->children) {
-    c->body = nullptr;
-    c->isChild = false;
-    c->needsBuild = true;
-  }
-  for (ColliderRecord* c : b->triggers) {
+  // Its colliders (children, riding triggers, left-out meshes) become static or join
+  // another body at the next sync.
+  for (auto& c : colliders) {
+    if (c->body != b) continue;
     ExtractObject(*c);
     c->body = nullptr;
+    c->isChild = false;
     c->needsBuild = true;
   }
   RigidbodyAccess::Record(rb) = nullptr;
@@ -302,6 +300,7 @@ void PhysicsWorldImpl::Build(ColliderRecord& r) {
   r.layer = c->gameObject()->layer;
   r.excluded = false;
   r.needsBuild = false;
+  r.stamp = t->changeStamp();
   const Vec3 s = r.scale;
   switch (r.geom.kind) {
     case ColliderShape::Box: {
@@ -357,9 +356,9 @@ void PhysicsWorldImpl::Build(ColliderRecord& r) {
     if (r.geom.kind == ColliderShape::Mesh && !r.body->rb->isKinematic) {
       Log::Warning(Describe(c) + " is under a dynamic Rigidbody; triangle meshes collide only as static or "
                                  "kinematic shapes. The collider is left out.");
+      // Still owned by the body (so the owner check stays quiet), but not part of it.
       r.excluded = true;
       r.isChild = false;
-      r.body = nullptr;
       r.shape.reset();
       r.triangles.reset();
       return;

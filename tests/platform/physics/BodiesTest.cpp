@@ -199,3 +199,20 @@ TEST_F(BodiesTest, VelocitySetBeforeTheBodyJoinsAWorldIsKept) {
   EXPECT_NEAR(live->transform()->position().z, 0.6f, 1e-4f);
 }
 }  // namespace
+
+namespace {
+TEST_F(BodiesTest, APushOffCentreTurnsTheBodyAndATorqueSpinsIt) {
+  Rigidbody* a = BodySphere("A", {0.f, 0.f, 0.f});
+  Rigidbody* b = BodySphere("B", {5.f, 0.f, 0.f});
+  for (Rigidbody* rb : {a, b}) rb->useGravity = false;
+  // A push along +z at a point to the right (+x) of the centre turns it about -y
+  // (r x F = (1,0,0) x (0,0,1) = (0,-1,0)).
+  a->AddForceAtPosition({0.f, 0.f, 1.f}, {1.f, 0.f, 0.f}, ForceMode::Impulse);
+  b->AddTorque({0.f, 2.f, 0.f}, ForceMode::VelocityChange);
+  Run(1);
+  EXPECT_GT(a->velocity().z, 0.f);
+  EXPECT_LT(a->angularVelocity().y, -0.1f);
+  EXPECT_NEAR(b->angularVelocity().y, 2.f, 0.05f);
+  EXPECT_EQ(b->velocity(), Vec3(0.f));
+}
+}  // namespace

@@ -226,3 +226,57 @@ TEST_F(QueriesTest, ASphereCastStartingInsideAColliderReportsIt) {
   EXPECT_NEAR(hit.distance, 0.f, 1e-3f);
 }
 }  // namespace
+
+namespace {
+TEST_F(QueriesTest, BoundsCoverEachShapeInTheWorld) {
+  struct BoundsCase {
+    const char* label;
+    Collider* collider;
+    Vec3 min, max;
+  };
+  GameObject* box = Box("Box", {1.f, 2.f, 3.f}, {2.f, 1.f, 1.f});
+  box->transform()->SetEulerAngles({0.f, 90.f, 0.f});  // the long side now runs along z
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform()->SetPosition({0.f, 1.f, 0.f});
+  ball->transform()->SetLocalScale({1.f, 3.f, 1.f});
+  auto* sphere = ball->AddComponent<SphereCollider>();
+  sphere->center = {1.f, 0.f, 0.f};
+  sphere->radius = 0.5f;
+  GameObject* pill = GameObject::Create("Pill");
+  auto* capsule = pill->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 4.f;
+  capsule->direction = 0;
+  const BoundsCase cases[] = {
+      {"turned box", box->GetComponent<BoxCollider>(), {0.5f, 1.5f, 2.f}, {1.5f, 2.5f, 4.f}},
+      {"offset sphere, scaled", sphere, {-0.5f, -0.5f, -1.5f}, {2.5f, 2.5f, 1.5f}},
+      {"capsule along x", capsule, {-2.f, -0.5f, -0.5f}, {2.f, 0.5f, 0.5f}},
+  };
+  for (const BoundsCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Bounds b = c.collider->bounds();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(b.min()[k], c.min[k], 1e-4f);
+      EXPECT_NEAR(b.max()[k], c.max[k], 1e-4f);
+    }
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(QueriesTest, AMeshUnderAFallingBodyIsLeftOutWithOneWarning) {
+  auto* mesh = engine.CreateAsset<CollisionMesh>();
+  mesh->vertices = {{-1.f, 0.f, -1.f}, {1.f, 0.f, -1.f}, {0.f, 0.f, 1.f}};
+  mesh->triangles = {0, 2, 1};
+  Ground();
+  Rigidbody* rb = BodyBox("Cart", {0.f, 2.f, 0.f}, Vec3(0.5f));
+  GameObject* deck = GameObject::Create("Deck", rb->transform());
+  deck->AddComponent<MeshCollider>()->sharedMesh = mesh;
+  int warnings = 0;
+  auto old = Log::SetSink([&](LogLevel level, const std::string&) { warnings += level == LogLevel::Warning; });
+  Run(60);
+  Log::SetSink(old);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_NEAR(rb->transform()->position().y, 0.25f, 0.02f);  // the box part still lands
+}
+}  // namespace
