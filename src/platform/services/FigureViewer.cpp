@@ -15,6 +15,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
 // Each state with the parameters that hold it: the speed that plays its clip at its
@@ -37,16 +38,67 @@ const Pose* PoseFor(const std::string& state) {
   return nullptr;
 }
 
-std::vector<std::string> FigureFiles() {
+// Picks the one colour field called "color".
+class ColorField final : public FieldVisitor {
+ public:
+  bool found = false;
+  Color color = Color::Black();
+  void Field(const char* n, Color& v) override {
+    if (!found && std::string(n) == "color") found = true, color = v;
+  }
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Quat&) override {}
+  void Field(const char*, LayerMask&) override {}
+  void Field(const char*, FloatCurve&) override {}
+  void EnumField(const char*, int&, const EnumDesc&) override {}
+  void RefField(const char*, RefBase&, const TypeDesc&) override {}
+  void AssetField(const char*, RefBase&, const TypeDesc&) override {}
+  void ListField(const char*, ListAdapter&) override {}
+  void StructField(const char*, StructAdapter&) override {}
+};
+
+// Collects the colour of every asset reference, in field order.
+class ConfigColors final : public FieldVisitor {
+ public:
+  std::vector<Color> colors;
+  void AssetField(const char*, RefBase& r, const TypeDesc&) override {
+    ColorField c;
+    if (auto* a = dynamic_cast<Asset*>(r.GetObject())) a->Fields(c);
+    colors.push_back(c.found ? c.color : Color::Black());
+  }
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Color&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Quat&) override {}
+  void Field(const char*, LayerMask&) override {}
+  void Field(const char*, FloatCurve&) override {}
+  void EnumField(const char*, int&, const EnumDesc&) override {}
+  void RefField(const char*, RefBase&, const TypeDesc&) override {}
+  void ListField(const char*, ListAdapter&) override {}
+  void StructField(const char*, StructAdapter&) override {}
+};
+
+std::vector<std::string> JsonFiles(const std::string& folder) {
   std::vector<std::string> out;
-  const std::string dir = AssetDatabase::DefaultRoot() + "/figures";
+  const std::string dir = AssetDatabase::DefaultRoot() + "/" + folder;
   std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return out;
   for (auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".json") out.push_back("figures/" + e.path().filename().string());
+    if (e.path().extension() == ".json") out.push_back(folder + "/" + e.path().filename().string());
   if (ec) Log::Error("FigureViewer: cannot list " + dir + ": " + ec.message());
   std::sort(out.begin(), out.end());  // a fixed order, whatever the file system says
   return out;
 }
+
 }  // namespace
 
 void FigureViewerCycler::Start() { Show(firstState); }
@@ -90,6 +142,13 @@ void FigureViewerCycler::Show(int index) {
   a->Play(_current);
 }
 
+std::vector<Color> ReadColorConfiguration(Asset& config) {
+  ConfigColors v;
+  config.Fields(v);
+  if (v.colors.size() != size_t(kFigurePartCount)) return {};
+  return v.colors;
+}
+
 std::vector<GameObject*> BuildFigureViewerScene() {
   RenderSettings::skybox.Reset();
   RenderSettings::skyTopColor = {0.3f, 0.5f, 0.85f, 1.f};
@@ -107,7 +166,7 @@ std::vector<GameObject*> BuildFigureViewerScene() {
     FigureData data;
   };
   std::vector<Loaded> loaded;
-  for (const std::string& path : FigureFiles()) {
+  for (const std::string& path : JsonFiles("figures")) {
     auto* desc = dynamic_cast<FigureDescription*>(engine.LoadAsset(path));
     if (!desc) continue;  // the loader reported why
     FigureData d = FigureBuilder::Build(*desc);
@@ -152,7 +211,16 @@ std::vector<GameObject*> BuildFigureViewerScene() {
   gr->mesh = Mesh::CreatePlane(200.f);
   gr->SetMaterial(0, Material::Create("Lit", {0.72f, 0.74f, 0.7f, 1.f}));
 
+  // The colour configurations enemies wear, in turn.
+  std::vector<std::vector<Color>> configs;
+  for (const std::string& path : JsonFiles("colorconfigs"))
+    if (Asset* a = engine.LoadAsset(path)) {
+      std::vector<Color> c = ReadColorConfiguration(*a);
+      if (!c.empty()) configs.push_back(std::move(c));
+    }
+
   std::vector<GameObject*> figures;
+  int enemyIndex = 0;
   // Left to right on screen: the camera looks along -Z, so screen left is +X.
   float x = total * 0.5f;
   for (size_t i = 0; i < loaded.size(); ++i) {
@@ -166,6 +234,12 @@ std::vector<GameObject*> BuildFigureViewerScene() {
     auto* animator = fig->GetComponent<Animator>();
     animator->controller = dynamic_cast<AnimatorStateMachine*>(
         engine.LoadAsset(villager ? "animations/Villager.json" : "animations/Enemy.json"));
+    if (!villager && !configs.empty()) {
+      const std::vector<Color>& colors = configs[size_t(enemyIndex++) % configs.size()];
+      if (auto* skin = fig->GetComponentInChildren<SkinnedMeshRenderer>())
+        for (const FigurePart& p : l.data.parts)
+          skin->SetMaterial(p.subMeshIndex, Material::Create("Lit", colors[size_t(p.type)]));
+    }
     auto* cycler = fig->AddComponent<FigureViewerCycler>();
     if (villager)
       for (const Pose& p : kVillagerPoses) cycler->states.push_back(p.state);

@@ -1,7 +1,9 @@
 // The "FigureViewer" scene: every figure of assets/figures/ side by side on a lit
 // ground, each cycling through the states of its role's state machine (enemies:
 // idle, walk, run, crouch, battle cry, throw, stomp, fall; villagers: idle, walk,
-// flee, cower, cheer), staggered so that neighbours show different poses.
+// flee, cower, cheer), staggered so that neighbours show different poses. Enemies
+// wear the colour configurations of assets/colorconfigs/ in turn (the fixed palette
+// when there are none); villagers keep their own colours.
 #pragma once
 
 #include <string>
@@ -9,7 +11,14 @@
 
 #include "platform/core/Component.h"
 
+class Asset;
 class Engine;
+
+// The ten part colours of a colour configuration, read through its fields without
+// knowing its type: its asset references, in order, are the parts' colour assets,
+// each holding a "color" field. An empty reference reads as opaque black. Empty when
+// the asset has not exactly ten asset references.
+std::vector<Color> ReadColorConfiguration(Asset& config);
 
 // Registers "FigureViewer" with the engine; the app calls it at start-up.
 void RegisterFigureViewerScene(Engine& engine);

@@ -86,3 +86,39 @@ TEST_F(FigureViewerTest, ShowsEveryFigureInSeveralPosesAndDrawsThemInColour) {
   EXPECT_GE(matching, int(cyclers.size()) - 2);
 }
 }  // namespace
+
+namespace {
+// Stand-ins with the shape of the game's colour assets: a colour asset with a "color"
+// field, and a configuration of ten references to them.
+class TestColor : public Asset {
+  CS_OBJECT(TestColor)
+ public:
+  Color color;
+  void Fields(FieldVisitor& v) override { Visit(v, "color", color); }
+};
+class TestConfig : public Asset {
+  CS_OBJECT(TestConfig)
+ public:
+  std::string note;
+  AssetRef<TestColor> parts[10];
+  void Fields(FieldVisitor& v) override {
+    Visit(v, "note", note);
+    static const char* names[10] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    for (int i = 0; i < 10; ++i) Visit(v, names[i], parts[i]);
+  }
+};
+
+TEST(FigureViewerColors, ReadsTheTenPartColoursOfAConfigurationWithoutKnowingItsType) {
+  Engine engine;
+  auto* red = engine.CreateAsset<TestColor>();
+  red->color = Color(1.f, 0.f, 0.f, 1.f);
+  auto* config = engine.CreateAsset<TestConfig>();
+  for (int i = 0; i < 10; i += 2) config->parts[i] = red;
+  const std::vector<Color> colors = ReadColorConfiguration(*config);
+  ASSERT_EQ(colors.size(), 10u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(colors[size_t(i)], i % 2 == 0 ? red->color : Color::Black()) << i;  // empty: opaque black
+  // Something else with asset references is not a configuration.
+  EXPECT_TRUE(ReadColorConfiguration(*red).empty());
+}
+}  // namespace
