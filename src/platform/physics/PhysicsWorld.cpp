@@ -741,12 +741,19 @@ void PhysicsWorldImpl::DeliverContacts() {
           if (Collider* other = e.a.get()) c->OnTriggerEnter(other);
         });
     } else {
+      // An earlier moment may have removed a body: read each side's body afresh.
       Deliver(a, [&](Component* c) {
-        if (e.b.get()) c->OnCollisionEnter(e.forA);
+        if (Collider* other = e.b.get()) {
+          e.forA.rigidbody = other->attachedRigidbody();
+          c->OnCollisionEnter(e.forA);
+        }
       });
       if (Collider* bb = e.b.get())
         Deliver(bb, [&](Component* c) {
-          if (e.a.get()) c->OnCollisionEnter(e.forB);
+          if (Collider* other = e.a.get()) {
+            e.forB.rigidbody = other->attachedRigidbody();
+            c->OnCollisionEnter(e.forB);
+          }
         });
     }
   }
