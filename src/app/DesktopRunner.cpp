@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Runners.h"
+#include "app/SdlEvents.h"
 #include "app/Session.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -10,35 +11,7 @@
 #include "platform/services/StatsOverlay.h"
 
 namespace {
-Key TranslateKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
-  switch (k) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: return Key::Return;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    default: return Key::None;
-  }
-}
-
-int TranslateButton(uint8_t b) {
-  switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
-}
-
-// Turns the window's events into input events. SDL counts pixels from the top-left;
-// the game counts them from the bottom-left.
+// Feeds the window's events to the input queue and its size changes to the renderer.
 class EventPump {
  public:
   EventPump(SDL_Window* window, InputSystem& input, RenderSystem& render) : _window(window), _input(input), _render(render) {}
@@ -49,59 +22,17 @@ class EventPump {
   }
 
  private:
-  Vec2 FromWindow(int x, int y) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
-    return {float(x), float(h - 1 - y)};
-  }
-  Vec2 FromTouch(float nx, float ny) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
-    return {nx * float(w), (1.f - ny) * float(h)};
-  }
-
   void Handle(const SDL_Event& ev) {
-    InputEvent e;
-    switch (ev.type) {
-      case SDL_QUIT: e.type = InputEvent::Type::Quit; break;
-      case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          int w = 0, h = 0;
-          SDL_GL_GetDrawableSize(_window, &w, &h);
-          _render.Resize(w, h);
-        }
-        return;
-      case SDL_MOUSEMOTION:
-        if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // a finger, seen as a touch
-        e.type = InputEvent::Type::MouseMove;
-        e.position = FromWindow(ev.motion.x, ev.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (ev.button.which == SDL_TOUCH_MOUSEID) return;
-        e.button = TranslateButton(ev.button.button);
-        if (e.button < 0) return;
-        e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
-        e.position = FromWindow(ev.button.x, ev.button.y);
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
-        e.type = ev.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
-                 : ev.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
-                                           : InputEvent::Type::TouchMove;
-        e.fingerId = int(ev.tfinger.fingerId & 0x7fffffff);
-        e.position = FromTouch(ev.tfinger.x, ev.tfinger.y);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        e.type = ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
-        e.key = TranslateKey(ev.key.keysym.sym);
-        if (e.key == Key::None) return;
-        break;
-      default: return;
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(_window, &w, &h);
+      _render.Resize(w, h);
+      return;
     }
-    _input.Push(e);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    InputEvent e;
+    if (TranslateSdlEvent(ev, w, h, e)) _input.Push(e);
   }
 
   SDL_Window* _window;
