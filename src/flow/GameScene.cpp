@@ -263,6 +263,7 @@ void GameScene::LoseLevel() {
     if (PlayerGun* gun = aim->Gun()) gun->canReload = false;
   }
   _isPlaying = false;
+  _outcome = "lost";
   Raise(failEvent.get());
 }
 
@@ -278,6 +279,7 @@ void GameScene::DoWin() {
   GameManager* gm = GameManager::Instance();
   gm->LevelIndex += 1;
   gm->Save();
+  _outcome = "won";
   Raise(winEvent.get());
   PublisherSdk::Get().LevelCompleted();
   const float left = playerBullets ? playerBullets->value : 0.f;

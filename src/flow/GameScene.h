@@ -48,6 +48,8 @@ class GameScene : public Behaviour {
   void DoWin();
 
   bool isPlaying() const { return _isPlaying; }
+  // "playing" until the level is decided, then "won" or "lost".
+  const char* outcome() const { return _outcome; }
   Level* currentLevel() const;
   AimController* aimController() const;
   int villagerStartCount() const { return _villagerStartCount; }
@@ -72,4 +74,5 @@ class GameScene : public Behaviour {
   Ref<Level> _currentLevel;
   float _lastCheckFailTime = -1.f;
   float _firstTouchTime = 0.f;  // unscaled time of the first touch
+  const char* _outcome = "playing";
 };

@@ -1,5 +1,8 @@
 #include "flow/Register.h"
 
+#include "aiming/PlayerGun.h"
+#include "characters/Villager.h"
+#include "characters/VoxelColorCharacter.h"
 #include "flow/FloatVariable.h"
 #include "flow/GameConfig.h"
 #include "flow/GameManager.h"
@@ -32,10 +35,28 @@ DumpValue DumpProgress() {
   out.Set("debugMode", gm->DebugMode);
   return out;
 }
+// The level in play: its outcome and the per-level counters.
+DumpValue DumpGame() {
+  DumpValue out = DumpValue::MakeObject();
+  if (!Engine::HasCurrent()) return out;
+  GameScene* scene = FindObjectOfType<GameScene>(true);
+  if (!scene) return out;
+  int alive = 0;
+  for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>())
+    if (e->isAlive()) ++alive;
+  out.Set("outcome", std::string(scene->outcome()))
+      .Set("enemiesAlive", alive)
+      .Set("villagersSpawned", Villager::VillagersSpawned)
+      .Set("villagersKilled", Villager::VillagersKilled)
+      .Set("shotsFired", PlayerGun::ShotsFired)
+      .Set("shotsMissed", PlayerGun::ShotsMissed);
+  return out;
+}
 }  // namespace
 
 void RegisterFlowTypes() {
   StateDump::AddSection("progress", DumpProgress);
+  StateDump::AddSection("game", DumpGame);
   static bool registered = false;  // operations would otherwise be listed twice
   if (registered) return;
   registered = true;
