@@ -180,22 +180,22 @@ TEST_F(DataFixture, MalformedFilesAreRefusedWithFilePathAndExpectation) {
       return true;
     });
     const size_t objectsBefore = AllGameObjects().size();
-    bool loaded = false;
-    switch (c.as) {
-      case LoadAs::Template: loaded = bad.LoadTemplate(c.load) != nullptr; break;
-      case LoadAs::Asset: loaded = bad.Load(c.load) != nullptr; break;
-      case LoadAs::Scene: loaded = bad.LoadSceneFile(c.load); break;
-    }
-    EXPECT_FALSE(loaded);
+    auto load = [&] {
+      switch (c.as) {
+        case LoadAs::Template: return bad.LoadTemplate(c.load) != nullptr;
+        case LoadAs::Asset: return bad.Load(c.load) != nullptr;
+        case LoadAs::Scene: return bad.LoadSceneFile(c.load);
+      }
+      return false;
+    };
+    EXPECT_FALSE(load());
     EXPECT_EQ(AllGameObjects().size(), objectsBefore);
     const std::string reported = AllErrors();
     for (const std::string& e : c.expected) EXPECT_NE(reported.find(e), std::string::npos) << "missing: " << e << "\nreported:\n" << reported;
     // Reported once: asking again refuses quietly.
     const size_t count = errors.size();
     EXPECT_GE(count, 1u);
-    if (c.as == LoadAs::Template) EXPECT_EQ(bad.LoadTemplate(c.load), nullptr);
-    if (c.as == LoadAs::Asset) EXPECT_EQ(bad.Load(c.load), nullptr);
-    if (c.as == LoadAs::Scene) EXPECT_FALSE(bad.LoadSceneFile(c.load));
+    EXPECT_FALSE(load());
     EXPECT_EQ(errors.size(), count);
   }
   // The game goes on with what it has.
