@@ -216,3 +216,16 @@ TEST_F(BodiesTest, APushOffCentreTurnsTheBodyAndATorqueSpinsIt) {
   EXPECT_EQ(b->velocity(), Vec3(0.f));
 }
 }  // namespace
+
+namespace {
+TEST_F(BodiesTest, GravityChangedAtRunTimeAppliesToBodiesThatUseIt) {
+  Rigidbody* falling = BodySphere("Falling", {0.f, 0.f, 0.f});
+  Rigidbody* floating = BodySphere("Floating", {5.f, 0.f, 0.f});
+  floating->useGravity = false;
+  Run(1);
+  Physics::gravity = Vec3(2.f, 0.f, 0.f);
+  Run(50);  // one second
+  EXPECT_NEAR(falling->velocity().x, 2.f, 0.01f);
+  EXPECT_EQ(floating->velocity(), Vec3(0.f));
+}
+}  // namespace

@@ -46,6 +46,11 @@ struct PhysicsFixture : ::testing::Test {
     Log::ResetCounts();
     RegisterPhysicsTypes();
   }
+  // The physics settings are process-wide: every test starts from the defaults.
+  void TearDown() override {
+    Physics::gravity = Vec3(0.f, -9.81f, 0.f);
+    Physics::queriesHitTriggers = true;
+  }
 
   GameObject* Ground(float top = 0.f, const char* name = "Ground") {
     GameObject* g = GameObject::Create(name);
