@@ -1,6 +1,7 @@
 #include "characters/Register.h"
 
 #include "characters/BodyPart.h"
+#include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
 #include "characters/MaterialManager.h"
 #include "characters/VoxelCharacterColorConfig.h"
@@ -19,6 +20,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<WeakSpot>();
   TypeRegistry::RegisterComponent<MaterialManager>();
   TypeRegistry::RegisterComponent<EnemyFigure>();
+  TypeRegistry::RegisterComponent<DebugPartHitter>();
   TypeRegistry::RegisterComponent<Villager>();
   TypeRegistry::RegisterComponent<VillagerReactionBubble>();
   Operations::Register<Villager>("Celebrate", &Villager::Celebrate);
@@ -35,4 +37,5 @@ void RegisterCharacterTypes() {
   Operations::Register<VoxelColorCharacter>("PreviewMaterials", &VoxelColorCharacter::PreviewMaterials);
   Operations::Register<WeakSpot>("Hit", &WeakSpot::Hit);
   Operations::Register<BodyPart>("Hit", &BodyPart::Hit);
+  Operations::Register<DebugPartHitter>("HitPartUnderPointer", &DebugPartHitter::HitUnderPointer);
 }

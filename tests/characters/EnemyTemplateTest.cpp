@@ -1,0 +1,194 @@
+// The authored colours, colour configurations and enemy templates, loaded through
+// the asset database and dressed in their real voxel figures.
+#include <set>
+
+#include "CharacterFixture.h"
+#include "characters/ColorHelper.h"
+#include "characters/DebugPartHitter.h"
+#include "characters/EnemyFigure.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "aiming/Register.h"
+#include "common/Register.h"
+#include "flow/Register.h"
+#include "hud/Register.h"
+#include "platform/services/Register.h"
+#include "projectiles/Register.h"
+#include "platform/anim/Register.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/nav/Register.h"
+#include "platform/physics/Register.h"
+#include "platform/render/Register.h"
+#include "platform/tween/Register.h"
+
+namespace chartest {
+namespace {
+
+using B = BodyPartType;
+
+const char* kColors[] = {"red", "blue", "green", "yellow", "purple", "orange", "cyan", "pink"};
+const char* kConfigs[] = {"RedBlue", "GreenYellow", "PurpleOrange", "CyanPink", "Mixed", "AllRed"};
+const char* kEnemies[] = {"Grunt", "Brute", "Imp", "Knight", "Cyclops", "Thrower"};
+
+struct EnemyTemplates : CharacterScene {
+  AssetDatabase* db = nullptr;
+  std::vector<std::string> errors;
+  Log::Sink previous;
+  EnemyTemplates() {
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    RegisterTweenTypes();
+    RegisterRenderTypes();
+    RegisterAnimTypes();
+    RegisterServicesTypes();
+    // The registry Index names templates of every subsystem.
+    RegisterFlowTypes();
+    RegisterAimingTypes();
+    RegisterProjectileTypes();
+    RegisterCommonTypes();
+    RegisterHudTypes();
+    previous = Log::SetSink([this](LogLevel level, const std::string& m) {
+      if (level == LogLevel::Error) errors.push_back(m);
+    });
+    db = engine.AddSystem<AssetDatabase>("assets");
+    AddGround();
+  }
+  ~EnemyTemplates() override { Log::SetSink(previous); }
+
+  Enemy Spawn(const std::string& name, const Vec3& at) {
+    Enemy e;
+    e.root = db->InstantiateTemplate("characters/" + name + ".json", at, kIdentityQuat);
+    if (!e.root) return e;
+    e.character = e.root->GetComponent<VoxelColorCharacter>();
+    e.agent = e.root->GetComponent<NavMeshAgent>();
+    e.animator = e.root->GetComponent<Animator>();
+    e.renderer = e.root->GetComponentInChildren<SkinnedMeshRenderer>();
+    for (BodyPart* p : e.root->GetComponentsInChildren<BodyPart>()) e.parts[size_t(p->bodyPartType)] = p;
+    return e;
+  }
+};
+
+TEST_F(EnemyTemplates, ColoursAreClearlyDistinct) {
+  std::vector<Color> colors;
+  for (const char* n : kColors) {
+    auto* c = db->Load<VoxelColor>(std::string("colors/") + n + ".json");
+    ASSERT_NE(c, nullptr) << n;
+    colors.push_back(c->color);
+  }
+  for (size_t i = 0; i < colors.size(); ++i)
+    for (size_t j = i + 1; j < colors.size(); ++j)
+      EXPECT_GT(ColorHelper::CalculateDeltaE(colors[i], colors[j]), 20.0) << kColors[i] << " / " << kColors[j];
+}
+
+TEST_F(EnemyTemplates, EveryConfigurationNamesAColourForEveryPart) {
+  for (const char* n : kConfigs) {
+    auto* c = db->Load<VoxelCharacterColorConfig>(std::string("colorconfigs/") + n + ".json");
+    ASSERT_NE(c, nullptr) << n;
+    for (int t = 0; t < 10; ++t) EXPECT_TRUE(c->GetColorFromBodyPartType(B(t)).a > 0.f) << n << " part " << t;
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(EnemyTemplates, EveryEnemyIsDressedAndPaintedFromItsConfiguration) {
+  float x = -15.f;
+  for (const char* n : kEnemies) {
+    Enemy e = Spawn(n, {x, 0.f, 0.f});
+    x += 6.f;
+    ASSERT_NE(e.root, nullptr) << n << ": " << (errors.empty() ? "" : errors.front());
+    ASSERT_NE(e.character, nullptr) << n;
+    engine.Frame(kDt);
+    EXPECT_TRUE(e.root->GetComponent<EnemyFigure>()->dressed()) << n;
+    ASSERT_NE(e.renderer, nullptr) << n;
+    EXPECT_EQ(e.character->bodyParts().size(), 10u) << n;
+    EXPECT_TRUE(e.character->materialsInited()) << n;
+    for (BodyPart* p : e.parts) {
+      ASSERT_NE(p, nullptr) << n;
+      EXPECT_EQ(p->color, e.character->colorConfig->GetColorFromBodyPartType(p->bodyPartType)) << n;
+      ASSERT_NE(p->destroyedState.get(), nullptr) << n;
+      EXPECT_GT(p->destroyedState->GetComponent<VoxelPile>()->voxelCount(), 0) << n;
+      Material* m = e.renderer->materials[size_t(p->subMeshIndex)].get();
+      ASSERT_NE(m, nullptr);
+      if (!p->indestructible) EXPECT_EQ(m->color, p->color) << n << " " << EnumNames<B>::names[int(p->bodyPartType)];
+      ASSERT_NE(p->voxelMaterial(), nullptr);
+    }
+    EXPECT_TRUE(e.agent->isOnNavMesh()) << n;
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(EnemyTemplates, OneMaterialPerColourSharedByAllEnemies) {
+  Enemy a = Spawn("Grunt", {-3.f, 0.f, 0.f});
+  Enemy b = Spawn("Thrower", {3.f, 0.f, 0.f});  // the same colours on another figure
+  Enemy c = Spawn("Knight", {0.f, 0.f, 4.f});
+  engine.Frame(kDt);
+  std::set<Material*> lit;
+  for (Enemy* e : {&a, &b, &c})
+    for (const AssetRef<Material>& m : e->renderer->materials) lit.insert(m.get());
+  std::set<std::string> colours;
+  for (Enemy* e : {&a, &b, &c})
+    for (BodyPart* p : e->parts) colours.insert(MaterialManager::ColorKey(p->color));
+  EXPECT_EQ(lit.size(), colours.size());
+  EXPECT_EQ(MaterialManager::Instance()->litCount(), colours.size());
+  for (B t : {B::Head, B::Torso, B::LegLowerLeft}) {
+    EXPECT_EQ(a.renderer->materials[size_t(a.part(t)->subMeshIndex)].get(),
+              b.renderer->materials[size_t(b.part(t)->subMeshIndex)].get());
+    EXPECT_EQ(a.part(t)->voxelMaterial(), b.part(t)->voxelMaterial());
+  }
+}
+
+TEST_F(EnemyTemplates, FigureEnemyLosesLimbsCollapsesAndIsRemoved) {
+  Enemy e = Spawn("Cyclops", {0.f, 0.f, 0.f});  // pink arms, cyan legs and torso
+  ASSERT_NE(e.root, nullptr);
+  int deaths = 0;
+  e.character->OnDeath.AddListener([&] { ++deaths; });
+  Run(0.2f);
+  // The lower arm takes its same-coloured upper arm with it at once.
+  e.part(B::ArmLowerLeft)->Hit(false);
+  EXPECT_TRUE(e.part(B::ArmUpperLeft)->IsDestroyed());
+  e.part(B::ArmLowerRight)->Hit(false);
+  e.part(B::LegLowerLeft)->Hit(false);  // cyan, like its upper leg
+  EXPECT_TRUE(e.part(B::LegUpperLeft)->IsDestroyed());
+  e.part(B::Head)->Hit(false);
+  // The head's weak spot is still whole: the enemy is not about to die.
+  EXPECT_TRUE(e.character->isAliveAndWillNotDieSoon());
+  ASSERT_EQ(e.character->weakSpots().size(), 1u);
+  e.character->weakSpots()[0]->Hit();
+  EXPECT_FALSE(e.character->isAliveAndWillNotDieSoon());
+  EXPECT_TRUE(e.character->isAlive());
+  // Torso and the right leg remain: three shootable parts, the figure collapses.
+  RunUntil(2.f, [&] { return !e.character->isAlive(); });
+  EXPECT_FALSE(e.character->isAlive());
+  Run(0.1f);
+  EXPECT_EQ(deaths, 1);
+  const ObjectHandle h = e.root->handle();
+  Run(6.f);
+  EXPECT_FALSE(ObjectRegistry::IsAlive(h));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace chartest
+
+namespace chartest {
+namespace {
+
+TEST_F(EnemyTemplates, DebugHitterHitsThePartUnderThePointer) {
+  Screen::SetSize(640, 480);
+  Enemy e = Spawn("Grunt", {0.f, 0.f, 6.f});
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->SetPosition({0.f, 1.6f, 0.f});  // level with the torso
+  cam->AddComponent<Camera>();
+  auto* hitter = GameObject::Create("Debug")->AddComponent<DebugPartHitter>();
+  e.character->waiting = true;
+  Run(0.2f);
+  const int before = e.character->getNumShootableParts();
+  ASSERT_TRUE(hitter->HitPartAt({320.f, 240.f}));
+  EXPECT_EQ(e.character->getNumShootableParts(), before - 1);
+  EXPECT_TRUE(e.part(B::Torso)->IsDestroyed());
+  // Sky above the figure: nothing to hit.
+  EXPECT_FALSE(hitter->HitPartAt({320.f, 470.f}));
+}
+
+}  // namespace
+}  // namespace chartest
