@@ -12,14 +12,11 @@
 #include "flow/Register.h"
 #include "hud/Register.h"
 #include "platform/anim/Register.h"
-#include "platform/core/Operations.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
 #include "platform/nav/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
-#include "platform/services/FeedbackPlayer.h"
 #include "platform/services/FigureViewer.h"
 #include "platform/services/Register.h"
 #include "platform/services/Showcase.h"
@@ -33,12 +30,6 @@ void RegisterAllTypes() {
   RegisterRenderTypes();
   RegisterAnimTypes();
   RegisterServicesTypes();
-  // The feedback player lives in services; registering a type twice is harmless.
-  TypeRegistry::RegisterComponent<FeedbackPlayer>();
-  if (!Operations::ExistsForType("FeedbackPlayer", "PlayFeedbacks")) {
-    Operations::Register<FeedbackPlayer>("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
-    Operations::Register<FeedbackPlayer>("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
-  }
   // The game.
   RegisterFlowTypes();
   RegisterCharacterTypes();
