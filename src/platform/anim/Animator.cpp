@@ -83,7 +83,7 @@ Animator::Param* Animator::FindParam(int id, AnimatorParameterType type, const c
   if (!EnsureParameters()) return nullptr;
   for (Param& p : _params)
     if (p.hash == id) return FindParam(p.name, type, op);
-  WarnOnce("#" + std::to_string(id), std::string(op) + ": the state machine has no parameter with id " +
+  WarnOnce(std::string("#").append(std::to_string(id)), std::string(op) + ": the state machine has no parameter with id " +
                                          std::to_string(id));
   return nullptr;
 }

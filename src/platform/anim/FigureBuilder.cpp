@@ -170,6 +170,8 @@ Color FigurePaletteColor(int index) {
 
 uint64_t FigureBuilder::ContentHash(const FigureDescription& desc) {
   HashVisitor v;
+  std::string name = desc.name;  // the prototype's name when displayName is empty
+  v.Field("name", name);
   const_cast<FigureDescription&>(desc).Fields(v);  // the visitor only reads
   return v.h;
 }
