@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Showcase.h"
@@ -50,6 +51,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   settings.fixedDeltaTime = 1.f / 60.f;
   auto engine = std::make_unique<Engine>(settings);
   RenderClock clock;
+  engine->AddSystem<PhysicsWorld>();  // the voxels fly on the debris, as in the game
   engine->AddSystem<RenderStart>(&clock);
   RenderSystem* rs = engine->AddSystem<RenderSystem>();
   engine->AddSystem<RenderStop>(&clock, rs);

@@ -17,6 +17,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VoxelDebris.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -80,9 +83,25 @@ void ShowcaseVoxelBurst::Start() {
     _spin[i] = Random::Range(0.f, 360.f);
     _material[i] = Random::Range(0, int(_materials.size()));
   }
+  // With a physics world the cubes are real loose voxels on Bullet, thrown by an
+  // explosion below the cluster; without one they fly on the simple motion below.
+  _group = 0;
+  if (PhysicsWorld* world = PhysicsWorld::Current()) {
+    std::vector<Quat> rotations(n);
+    for (size_t i = 0; i < n; ++i) rotations[i] = QuatAngleAxis(_spin[i], _spinAxis[i]);
+    const Vec3 half(voxelSize * 0.5f);
+    VoxelDebris& debris = world->debris();
+    _group = debris.Spawn(_position, rotations, std::span<const Vec3>(&half, 1), _material);
+    debris.Release(_group, kBurstOrigin + Vec3(0.f, -1.2f, 0.f), speed * 1.6f, 6.f, 0.5f);
+  }
+}
+
+void ShowcaseVoxelBurst::OnDestroy() {
+  if (PhysicsWorld* world = PhysicsWorld::Current(); world && _group) world->debris().Remove(_group);
 }
 
 void ShowcaseVoxelBurst::Update() {
+  if (_group) return;  // the debris moves them
   const float dt = Time::deltaTime();
   const float half = voxelSize * 0.5f;
   for (size_t i = 0; i < _position.size(); ++i) {
@@ -103,13 +122,26 @@ void ShowcaseVoxelBurst::Update() {
 
 void ShowcaseVoxelBurst::LateUpdate() {
   RenderSystem* rs = Engine::Current().GetSystem<RenderSystem>();
+  std::vector<Material*> mats;
+  for (auto& m : _materials) mats.push_back(m.get());
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (world && _group && world->debris().Exists(_group)) {
+    const VoxelDebris& debris = world->debris();
+    const VoxelDebris::Range r = debris.GroupRange(_group);
+    const auto first = size_t(r.first), n = size_t(r.count);
+    // Mirror the poses so tests and tools can read where the voxels are.
+    for (size_t i = 0; i < n && i < _position.size(); ++i) _position[i] = Vec3(debris.Matrices()[first + i][3]);
+    if (rs && _cube)
+      rs->DrawInstancedByMaterial(_cube.get(), mats, std::span(debris.Matrices()).subspan(first, n),
+                                  std::span(debris.MaterialIds()).subspan(first, n),
+                                  std::span(debris.Alive()).subspan(first, n));
+    return;
+  }
   if (!rs || !_cube) return;
   _matrices.resize(_position.size());
   const Mat4 scale = glm::scale(Mat4(1.f), Vec3(voxelSize));
   for (size_t i = 0; i < _position.size(); ++i)
     _matrices[i] = glm::translate(Mat4(1.f), _position[i]) * glm::mat4_cast(QuatAngleAxis(_spin[i], _spinAxis[i])) * scale;
-  std::vector<Material*> mats;
-  for (auto& m : _materials) mats.push_back(m.get());
   rs->DrawInstancedByMaterial(_cube.get(), mats, _matrices, _material);
 }
 
@@ -157,6 +189,10 @@ void BuildShowcaseScene(const ShowcaseOptions& options) {
   gr->mesh = Mesh::CreatePlane(600.f);
   gr->SetMaterial(0, Material::Create("Lit", {0.46f, 0.62f, 0.36f, 1.f}));
   gr->castShadows = false;  // it only receives them; keeping it out of the shadow map saves a full-map fill
+  // A thin slab under the plane for the loose voxels to land on.
+  auto* floor = ground->AddComponent<BoxCollider>();
+  floor->size = {600.f, 1.f, 600.f};
+  floor->center = {0.f, -0.5f, 0.f};
 
   MakeBox("RedBox", {-3.5f, 0.9f, 3.f}, Vec3(1.8f), {0.9f, 0.08f, 0.08f, 1.f});
   MakeBox("BlueBox", {3.8f, 0.7f, 5.f}, Vec3(1.4f), {0.15f, 0.35f, 0.9f, 1.f});

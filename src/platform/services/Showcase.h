@@ -23,8 +23,9 @@ void RegisterShowcaseScene(Engine& engine, ShowcaseOptions options = {});
 void BuildShowcaseScene(const ShowcaseOptions& options = {});
 
 // The voxel burst: loose cubes thrown up from a point that fall, bounce on the ground
-// and settle. No object per voxel; each frame the cubes are handed to the renderer in
-// one instanced batch per material.
+// and settle, on the physics world's voxel debris when the engine has one (else on a
+// simple motion of their own). No object per voxel; each frame the cubes are handed to
+// the renderer in one instanced batch per material.
 class ShowcaseVoxelBurst : public Behaviour {
   CS_OBJECT(ShowcaseVoxelBurst)
 
@@ -39,6 +40,7 @@ class ShowcaseVoxelBurst : public Behaviour {
     Visit(v, "speed", speed);
   }
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
   void LateUpdate() override;
   int materialCount() const { return int(_materials.size()); }
@@ -50,6 +52,7 @@ class ShowcaseVoxelBurst : public Behaviour {
   std::vector<int> _material;
   std::vector<Ref<Material>> _materials;
   Ref<Mesh> _cube;
+  uint32_t _group = 0;  // the debris group, when a physics world moves the voxels
   std::vector<Mat4> _matrices;  // reused every frame
 };
 

@@ -5,6 +5,8 @@
 #include "platform/render/RenderFixture.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VoxelDebris.h"
 #include "platform/services/Showcase.h"
 
 namespace {
@@ -15,6 +17,7 @@ class ShowcaseTest : public RenderTest {
   void Load() {
     RequireDevice(kW, kH);
     if (IsSkipped()) return;
+    engine->AddSystem<PhysicsWorld>();
     RegisterShowcaseScene(*engine);
     ASSERT_TRUE(engine->LoadSceneNow("Showcase"));
     cam = Camera::main();
@@ -106,14 +109,27 @@ TEST_F(ShowcaseTest, TheVoxelBurstIsDrawnInAFewCalls) {
 }
 
 // The scene also builds and runs with no graphics device (a headless run without
-// screenshots): the burst falls and settles on the ground.
+// screenshots), with or without a physics world: the burst falls and settles on the ground.
 TEST_F(ShowcaseTest, RunsWithoutADeviceAndTheBurstSettles) {
-  RegisterShowcaseScene(*engine, {500});
-  ASSERT_TRUE(engine->LoadSceneNow("Showcase"));
-  auto* burst = GameObject::Find("VoxelBurst")->GetComponent<ShowcaseVoxelBurst>();
-  engine->RunSeconds(4.f, 1.f / 30.f);
-  ASSERT_EQ(burst->positions().size(), 500u);
-  for (const Vec3& p : burst->positions()) ASSERT_NEAR(p.y, burst->voxelSize * 0.5f, 0.05f);
-  EXPECT_EQ(render->stats().drawCalls, 0);
+  for (bool physics : {false, true}) {
+    SCOPED_TRACE(physics ? "on the physics world's debris" : "on its own motion");
+    TearDown();
+    SetUp();
+    if (physics) engine->AddSystem<PhysicsWorld>();
+    RegisterShowcaseScene(*engine, {500});
+    ASSERT_TRUE(engine->LoadSceneNow("Showcase"));
+    auto* burst = GameObject::Find("VoxelBurst")->GetComponent<ShowcaseVoxelBurst>();
+    engine->RunSeconds(1.f, 1.f / 30.f);
+    float highest = 0.f;
+    for (const Vec3& p : burst->positions()) highest = std::max(highest, p.y);
+    EXPECT_GT(highest, 1.f) << "still in the air after a second";
+    engine->RunSeconds(5.f, 1.f / 30.f);
+    ASSERT_EQ(burst->positions().size(), 500u);
+    int resting = 0;
+    for (const Vec3& p : burst->positions()) resting += p.y > 0.f && p.y < burst->voxelSize * 1.5f;
+    EXPECT_GE(resting, 450) << "on the ground (a few may rest on others)";
+    EXPECT_EQ(render->stats().drawCalls, 0);
+    if (physics) EXPECT_EQ(PhysicsWorld::Current()->debris().VoxelCount(), 500);
+  }
 }
 }  // namespace
