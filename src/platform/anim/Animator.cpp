@@ -207,20 +207,25 @@ bool Animator::EnsureStarted() {
 void Animator::BindBones() {
   _bones.clear();
   Transform* root = transform();
-  const AnimatorStateMachine* sm = Machine();
+  std::vector<std::string> missing;
   for (StateRuntime& rt : _states) {
     if (!rt.clip) continue;
     for (const BoneTrack& t : rt.clip->tracks) {
-      bool known = false;
+      bool known = std::find(missing.begin(), missing.end(), t.bone) != missing.end();
       for (const Bone& b : _bones) known = known || b.name == t.bone;
       if (known) continue;
       Transform* bt = root ? root->FindDeep(t.bone) : nullptr;
       if (!bt) {
-        WarnOnce("bone:" + t.bone, "no bone \"" + t.bone + "\" under the animated object");
+        missing.push_back(t.bone);
         continue;
       }
       _bones.push_back({t.bone, bt, bt->localPosition(), bt->localRotation()});
     }
+  }
+  if (!missing.empty()) {
+    std::string list;
+    for (const std::string& m : missing) list += (list.empty() ? "\"" : ", \"") + m + "\"";
+    WarnOnce("bones", "the clips move bones it does not have, which stay put: " + list);
   }
   for (StateRuntime& rt : _states) {
     rt.trackOfBone.assign(_bones.size(), -1);
@@ -229,7 +234,6 @@ void Animator::BindBones() {
       for (size_t k = 0; k < rt.clip->tracks.size(); ++k)
         if (rt.clip->tracks[k].bone == _bones[b].name) rt.trackOfBone[b] = int(k);
   }
-  (void)sm;
   _bound = true;
 }
 
