@@ -214,9 +214,17 @@ void PhysicsWorldImpl::InsertBody(BodyRecord& b) {
   ++solidVersion;
 }
 
+// Resting voxels on or next to a solid that goes may have lost their support.
+static void WakeDebrisAround(VoxelDebris& debris, const btCollisionObject* o) {
+  btVector3 lo, hi;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  debris.WakeAround(FromBt(lo), FromBt(hi));
+}
+
 void PhysicsWorldImpl::ExtractBody(BodyRecord& b) {
   if (!b.inWorld) return;
   debris.ForgetWorld();  // mirrors first: they share the body's shape
+  if (b.compound && b.detectCollisions) WakeDebrisAround(debris, b.body.get());
   world.removeRigidBody(b.body.get());
   b.inWorld = false;
   ++solidVersion;
@@ -233,6 +241,7 @@ void PhysicsWorldImpl::ExtractObject(ColliderRecord& r) {
   if (!r.inWorld) return;
   ++solidVersion;
   debris.ForgetWorld();
+  if (!r.trigger) WakeDebrisAround(debris, r.object.get());
   world.removeCollisionObject(r.object.get());
   r.inWorld = false;
 }

@@ -240,6 +240,7 @@ struct DebrisImpl {
   std::vector<Group> groups;
   std::vector<int> simulated;  // voxel indices in the Bullet world
   std::vector<int> flying;     // voxel indices flying on their own
+  int restingCount = 0;        // as of the last rebuild of the lists
   bool simulatedDirty = false;
   VoxelDebris::GroupId nextGroup = 1;
   std::map<std::tuple<int, int, int>, std::unique_ptr<btBoxShape>> shapes;
@@ -319,7 +320,9 @@ struct DebrisImpl {
   void RebuildSimulated() {
     simulated.clear();
     flying.clear();
+    restingCount = 0;
     for (size_t i = 0; i < voxels.size(); ++i) {
+      restingCount += voxels[i].state == VoxelState::Resting;
       if (voxels[i].state == VoxelState::Simulated) simulated.push_back(int(i));
       if (voxels[i].state == VoxelState::Flying) flying.push_back(int(i));
     }
@@ -465,6 +468,8 @@ void VoxelDebris::Clear() {
   d.voxels.clear();
   d.groups.clear();
   d.simulated.clear();
+  d.flying.clear();
+  d.restingCount = 0;
   d.simulatedDirty = false;
   d.DropMirrors();
   _matrices.clear();
@@ -474,6 +479,22 @@ void VoxelDebris::Clear() {
 
 void VoxelDebris::ForgetWorld() {
   if (_impl->mirrorsValid || !_impl->mirrors.empty()) _impl->DropMirrors();
+}
+
+void VoxelDebris::WakeAround(const Vec3& boxMin, const Vec3& boxMax) {
+  DebrisImpl& d = *_impl;
+  if (d.restingCount == 0) return;
+  for (Voxel& v : d.voxels) {
+    if (v.state != VoxelState::Resting) continue;
+    const float reach = glm::length(v.half) + 0.05f;
+    if (glm::any(glm::lessThan(v.position, boxMin - Vec3(reach))) ||
+        glm::any(glm::greaterThan(v.position, boxMax + Vec3(reach))))
+      continue;
+    v.state = VoxelState::Flying;
+    v.velocity = Vec3(0.f);
+    v.still = 0.f;
+    d.simulatedDirty = true;
+  }
 }
 
 void VoxelDebris::Step(float dt) {
@@ -524,6 +545,7 @@ void VoxelDebris::Step(float dt) {
       // Bullet put it to sleep on its own.
       d.Unsimulate(v);
       v.state = VoxelState::Resting;
+      ++d.restingCount;
       continue;
     }
     const btTransform& t = b->getWorldTransform();
@@ -542,6 +564,7 @@ void VoxelDebris::Step(float dt) {
       if (v.still >= settings.sleepTime) {
         d.Unsimulate(v);
         v.state = VoxelState::Resting;
+        ++d.restingCount;
       }
     } else {
       v.still = 0.f;

@@ -85,6 +85,9 @@ class VoxelDebris {
   // Called by the PhysicsWorld before it removes or reshapes a solid object: the
   // debris lets go of its copies and makes them afresh at its next step.
   void ForgetWorld();
+  // Called by the PhysicsWorld when a solid with this world box goes: resting voxels
+  // in or by the box fly again (from rest), so they fall if nothing holds them now.
+  void WakeAround(const Vec3& boxMin, const Vec3& boxMax);
 
   // ---- hot arrays, read each frame ----
   const std::vector<Mat4>& Matrices() const { return _matrices; }

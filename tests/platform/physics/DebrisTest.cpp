@@ -160,4 +160,24 @@ TEST_F(DebrisTest, DebrisFollowsTheWorldWhenCollidersComeAndGo) {
   Run(60);
   EXPECT_LT(Position(2).y, -5.f);
 }
+
+TEST_F(DebrisTest, VoxelsRestingOnAPropFallWhenThePropGoes) {
+  Ground();
+  GameObject* crate = Box("Crate", {0.f, 0.5f, 0.f});
+  const Vec3 positions[] = {{0.f, 1.5f, 0.f}, {5.f, 0.5f, 0.f}};
+  const Quat rotations[] = {kIdentityQuat};
+  const Vec3 halves[] = {Vec3(0.05f)};
+  const VoxelDebris::GroupId g = debris().Spawn(positions, rotations, halves);
+  debris().ReleaseVoxel(g, 0, Vec3(0.f));
+  debris().ReleaseVoxel(g, 1, Vec3(0.f));
+  Run(60);
+  ASSERT_EQ(debris().SleepingCount(), 2);
+  EXPECT_NEAR(Position(0).y, 1.05f, 0.01f);
+  const Vec3 farAway = Position(1);
+  Destroy(crate);
+  Run(60);
+  EXPECT_NEAR(Position(0).y, 0.05f, 0.01f);  // dropped to the ground
+  EXPECT_EQ(Position(1), farAway);  // the one far away was not disturbed
+  EXPECT_EQ(debris().SleepingCount(), 2);
+}
 }  // namespace
