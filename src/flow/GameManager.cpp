@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LaunchOptions.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
@@ -18,9 +19,17 @@ void GameManager::Fields(FieldVisitor& v) {
   Visit(v, "firstSniperLevelIndex", firstSniperLevelIndex);
 }
 
+void GameManager::Awake() {
+  Singleton<GameManager>::Awake();
+  if (IsDuplicate()) return;
+  if (LaunchOptions::Level() >= 0) LevelIndex = LaunchOptions::Level();
+}
+
 void GameManager::Start() {
   Haptics::SetEnabled(false);  // haptic feedback stays off for the whole run
   Load();
+  // A level chosen on the command line is played whatever the saved progress says.
+  if (LaunchOptions::Level() >= 0) LevelIndex = LaunchOptions::Level();
   if (config) {
     for (size_t i = 0; i < config->levels.size(); ++i) {
       const Level* level = config->levels[i].get();

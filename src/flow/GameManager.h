@@ -32,6 +32,9 @@ class GameManager : public Singleton<GameManager> {
 
   void Fields(FieldVisitor& v) override;
 
+  // Takes the level chosen on the command line, if any, so that a game scene loaded
+  // straight away already plays it.
+  void Awake() override;
   // Haptics off, Load(), then find the first Sniper level.
   void Start() override;
 
