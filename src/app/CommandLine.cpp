@@ -69,8 +69,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     if (flag == "--help" || flag == "-h") {
       o.command = AppOptions::Command::Help;
       return res;
-    } else if (flag == "--headless" || flag == "--stats" || flag == "--verbose") {
+    } else if (flag == "--headless" || flag == "--stats" || flag == "--verbose" || flag == "--bot") {
       if (!noValue()) return fail(flag + " takes no value");
+      if (flag == "--bot") o.bot = true;
       if (flag == "--headless") o.headless = true;
       if (flag == "--stats") o.stats = true;
       if (flag == "--verbose") o.verbose = true;
@@ -98,6 +99,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--level") {
       if (!take("N")) return missing("a level index");
       if (!ParseInt(value, o.level) || o.level < 0) return bad("a level index (a whole number >= 0)");
+    } else if (flag == "--bot-levels") {
+      if (!take("N")) return missing("a number of levels");
+      if (!ParseInt(value, o.botLevels) || o.botLevels < 1) return bad("a number of levels (a whole number >= 1)");
+      o.bot = true;
     } else if (flag == "--save-dir" || flag == "--script" || flag == "--record" || flag == "--dump-state") {
       if (!take("PATH")) return missing(flag == "--save-dir" ? "a directory" : "a file");
       if (value.empty()) return bad(flag == "--save-dir" ? "a directory" : "a file name");
@@ -157,7 +162,7 @@ Options:
   --seconds S           stop after S seconds of unscaled time
                         (headless default: 10 s, longer if the script or a
                         screenshot needs it)
-  --scene NAME          start in this scene (default: Empty)
+  --scene NAME          start in this scene (default: Loader, which opens Game)
   --level N             play level N (counting from 0) without changing saved progress
   --save-dir DIR        keep progress, settings and the analytics log in DIR
                         (default: $XDG_DATA_HOME/chromashot or ~/.local/share/chromashot)
@@ -170,6 +175,9 @@ Options:
                         write a PNG of the frame at S seconds (repeatable; headless
                         runs render offscreen)
   --dump-state FILE     write the game's state as JSON to FILE at exit
+  --bot                 the playtest bot plays with pointer input (prints a line
+                        per level: index, outcome, shots, misses, game seconds)
+  --bot-levels N        the bot plays N levels in a row, then the run ends
   --stats               show the statistics overlay (frame time, draw calls, bodies,
                         agents)
   --size WxH            window or offscreen size in pixels (default 720x1280)

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The scene the game starts in when --scene is not given.
-inline constexpr const char* kStartScene = "Empty";
+inline constexpr const char* kStartScene = "Loader";
 // The window's size when --size is not given: portrait, as on a phone.
 inline constexpr int kDefaultWidth = 720;
 inline constexpr int kDefaultHeight = 1280;
@@ -34,6 +34,8 @@ struct AppOptions {
   std::vector<ScreenshotRequest> screenshots;
   std::string dumpState;
   bool stats = false;
+  bool bot = false;     // the playtest bot plays
+  int botLevels = 0;    // levels the bot plays before the run ends; 0: no limit
   int width = kDefaultWidth, height = kDefaultHeight;
   bool verbose = false;
   std::string validateDir;  // `chromashot validate [DIR]`; empty: the assets folder

@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "common/PlaytestBot.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +86,13 @@ int Session::Create() {
   _render = _engine->AddSystem<RenderSystem>();
   _engine->AddSystem<AudioSystem>();
   _stats->SetVisible(o.stats);
+  if (o.bot) {
+    _bot = _engine->AddSystem<PlaytestBot>(o.botLevels);
+    _bot->onLevelEnd = [](const PlaytestBot::LevelResult& r) {
+      std::printf("%s\n", PlaytestBot::FormatLine(r).c_str());
+      std::fflush(stdout);
+    };
+  }
   Screen::SetSize(o.width, o.height);
 
   if (!o.script.empty()) {
@@ -98,6 +107,8 @@ int Session::Create() {
 
   if (o.frames >= 0) {
     _endTime = -1.0;
+  } else if (o.bot && o.seconds < 0.0) {
+    _endTime = -1.0;  // the bot ends the run when it has played its levels
   } else if (o.seconds >= 0.0) {
     _endTime = o.seconds;
   } else if (o.headless) {
@@ -155,6 +166,7 @@ void Session::AfterFrame() {
 
 bool Session::ShouldStop() const {
   if (_input && (_input->quitRequested() || _input->GetKeyDown(Key::Escape))) return true;
+  if (_bot && _bot->finished()) return true;
   if (_options.frames >= 0) return _engine->frameCount() >= _options.frames;
   if (_endTime >= 0.0) return double(_engine->unscaledTime()) >= _endTime - kDueSlack;
   return false;
@@ -167,6 +179,7 @@ int Session::Finish() {
     _failed = true;
   }
   _pendingShots.clear();
+  if (_bot) std::printf("%s\n", PlaytestBot::FormatSummary(_bot->results()).c_str());
   if (_recorder) {
     std::string error;
     if (!_recorder->WriteFile(_options.record, error)) {

@@ -22,6 +22,7 @@ class RenderSystem;
 class ScriptPlayer;
 class InputRecorder;
 class StatsOverlay;
+class PlaytestBot;
 
 class Session {
  public:
@@ -53,6 +54,7 @@ class Session {
   InputSystem* _input = nullptr;
   RenderSystem* _render = nullptr;
   StatsOverlay* _stats = nullptr;
+  PlaytestBot* _bot = nullptr;
   std::unique_ptr<ScriptPlayer> _player;
   std::unique_ptr<InputRecorder> _recorder;
   std::vector<ScreenshotRequest> _pendingShots;

@@ -92,6 +92,7 @@ TEST(AppBinary, HeadlessScreenshotIsWrittenAndALateOneIsAFailure) {
   const fs::path shot = tmp.path / "shot.png", late = tmp.path / "late.png";
   const std::string common = "--headless --size 64x96 --frames 12 --save-dir '" + tmp.path.string() + "'";
   RunResult ok = RunBinary(common + " --screenshot-at 0.1 '" + shot.string() + "'", tmp.path);
+  if (ok.output.find("cannot render offscreen") != std::string::npos) GTEST_SKIP() << "no EGL here: " << ok.output;
   EXPECT_EQ(ok.status, 0) << ok.output;
   ASSERT_TRUE(fs::exists(shot)) << ok.output;
   EXPECT_EQ(ReadFile(shot).substr(1, 3), "PNG");
@@ -110,7 +111,8 @@ TEST(AppBinary, WindowedRunOnTheOffscreenVideoDriver) {
   RunResult r = RunBinary("--frames 6 --size 120x200 --save-dir '" + tmp.path.string() + "' --screenshot-at 0 '" +
                               shot.string() + "'",
                           tmp.path, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
-  if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << r.output;
+  for (const char* noDisplay : {"cannot open a window", "cannot make an OpenGL 3.3 core context"})
+    if (r.output.find(noDisplay) != std::string::npos) GTEST_SKIP() << "no GL window on this machine: " << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::exists(shot)) << r.output;
 }
@@ -175,7 +177,7 @@ TEST(AppSession, EscapeQuitsWithSuccessAndTheDumpIsStillWritten) {
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(framesRun, 1);
   const std::string dump = ReadFile(o.dumpState);
-  EXPECT_NE(dump.find("\"scene\": \"Empty\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"scene\": \"Loader\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"frame\": 1"), std::string::npos) << dump;
 }
 
