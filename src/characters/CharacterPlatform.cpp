@@ -1,5 +1,6 @@
 #include "characters/CharacterPlatform.h"
 
+#include "flow/Player.h"
 #include "platform/anim/VoxelPile.h"
 #include "platform/core/Operations.h"
 #include "platform/nav/CrowdArea.h"  // before CrowdAgent.h, whose fields need it whole
@@ -21,13 +22,8 @@ Component* ComponentNamed(GameObject* g, const char* typeName) {
 namespace CharacterPlatform {
 
 Transform* FindPlayer() {
-  for (GameObject* g : AllGameObjects())
-    if (g->activeInHierarchy() && ComponentNamed(g, "Player")) return g->transform();
-  return nullptr;
-}
-
-void PlayFeedback(Component* feedback) {
-  if (feedback) Operations::Invoke(feedback, "PlayFeedbacks");
+  Player* p = FindObjectOfType<Player>();
+  return p ? p->transform() : nullptr;
 }
 
 void JoinCrowd(GameObject* enemy) {

@@ -1,6 +1,5 @@
 // The enemy's seams to things other subsystems own: the player, props an enemy can
-// pick up or kick, the death feedback, the crowd, colliders and the loose-voxel
-// piles. Kept in one place so the rules in the components read plainly.
+// pick up or kick, the crowd, colliders and the loose-voxel piles. Kept in one place so the rules in the components read plainly.
 #pragma once
 
 #include <string>
@@ -15,8 +14,6 @@ class Mesh;
 namespace CharacterPlatform {
 // The player's transform, or nullptr when the scene has no player.
 Transform* FindPlayer();
-// Starts a feedback sequence (any component with a "PlayFeedbacks" operation).
-void PlayFeedback(Component* feedback);
 // Joins the enemy's CrowdAgent, if it has one, to the scene's CrowdArea, if any.
 void JoinCrowd(GameObject* enemy);
 

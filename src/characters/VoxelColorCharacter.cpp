@@ -181,7 +181,7 @@ void VoxelColorCharacter::Update() {
     _deadDetected = true;
     // The feedback is optional; the death event is not: the off-screen arrow and
     // anything else listening must hear of every death.
-    if (dieFeedback) CharacterPlatform::PlayFeedback(dieFeedback.get());
+    if (FeedbackPlayer* fb = dieFeedback.get()) fb->PlayFeedbacks();
     OnDeath.Invoke();
     // Real time, so a dead enemy is gone on schedule even in slow motion.
     After(6.f, Clock::Unscaled, [this] {

@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/services/FeedbackPlayer.h"
 
 class BodyPart;
 class Material;
@@ -76,8 +77,7 @@ class VoxelColorCharacter : public Behaviour {
   bool crouchWhenTargeted = false;
   Ref<Transform> rightHandHoldContainer;
   Ref<GameObject> alert;
-  // The death effects: a feedback player, started with its "PlayFeedbacks" operation.
-  Ref<Component> dieFeedback;
+  Ref<FeedbackPlayer> dieFeedback;  // death effects; optional
   // Set and cleared by the scene loop; while set the enemy does not walk.
   bool waiting = false;
   float lastAssignTargetTime = 0.f;  // game time; 0 = never

@@ -16,6 +16,7 @@
 #include "characters/VoxelColor.h"
 #include "characters/VoxelColorCharacter.h"
 #include "characters/WeakSpot.h"
+#include "flow/Player.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/VoxelPile.h"
@@ -48,12 +49,6 @@ VoxelDebris& Debris();
 void AddGround();
 // An enabled collider on the object itself.
 bool HasEnabledCollider(GameObject* g);
-
-// Stands in for the player in destination tests: enemies look for a component of
-// this name.
-class Player : public Behaviour {
-  CS_OBJECT(Player)
-};
 
 // What an enemy is made of in a test.
 struct PartSpec {
@@ -94,7 +89,6 @@ struct CharacterScene : ::testing::Test {
 
   CharacterScene() {
     RegisterCharacterTypes();
-    TypeRegistry::RegisterComponent<Player>();
     NavMeshCache::Clear();
     tweens = engine.AddSystem<TweenSystem>();
     AddPhysicsWorld(engine);

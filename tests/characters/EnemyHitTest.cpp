@@ -171,25 +171,22 @@ TEST_F(EnemyHits, DeathIsAnnouncedOnceWithoutFeedbackAndTheEnemyGoesSixSecondsLa
 }
 
 TEST_F(EnemyHits, DeathFeedbackPlaysWhenSet) {
-  // Any component with a "PlayFeedbacks" operation serves as the feedback.
-  struct FeedbackProbe : Behaviour {
-    CS_OBJECT(FeedbackProbe)
-   public:
-    int played = 0;
-    void PlayFeedbacks() { ++played; }
-  };
-  Operations::Register<FeedbackProbe>("PlayFeedbacks", &FeedbackProbe::PlayFeedbacks);
-  FeedbackProbe* fb = nullptr;
+  FeedbackPlayer* fb = nullptr;
   Enemy e = MakeEnemy({0.f, 0.f, 0.f}, TenParts(), [&](Enemy& en) {
-    fb = GameObject::Create("Feedback", en.root->transform())->AddComponent<FeedbackProbe>();
+    fb = GameObject::Create("Feedback", en.root->transform())->AddComponent<FeedbackPlayer>();
+    FeedbackStep punch;
+    punch.type = FeedbackType::ScalePunch;
+    punch.delay = 2.f;  // still waiting when checked: the sequence was started
+    fb->feedbacks.push_back(punch);
     en.character->dieFeedback = fb;
   });
   int deaths = 0;
   e.character->OnDeath.AddListener([&] { ++deaths; });
   Run(0.1f);
   for (const Ref<BodyPart>& p : e.character->bodyParts()) p->DestroyPart(false);
+  EXPECT_FALSE(fb->IsPlaying());
   Run(0.5f);
-  EXPECT_EQ(fb->played, 1);
+  EXPECT_TRUE(fb->IsPlaying());
   EXPECT_EQ(deaths, 1);
 }
 
