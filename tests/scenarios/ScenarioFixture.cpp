@@ -1,0 +1,69 @@
+#include "ScenarioFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+std::filesystem::path FreshDir() {
+  static std::atomic<int> counter{0};
+  auto p = std::filesystem::temp_directory_path() /
+           ("chromashot-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+}  // namespace
+
+ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t seed) : saveDir(FreshDir()) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RegisterAllTypes();
+  AppOptions o;
+  o.headless = true;
+  o.fixedDt = dt;
+  o.seed = seed;
+  o.level = level;
+  o.scene = scene;
+  o.saveDir = saveDir.string();
+  o.frames = 0;
+  session = std::make_unique<Session>(o);
+  EXPECT_LT(session->Create(), 0);
+  EXPECT_LT(session->LoadStartScene(), 0);
+}
+
+ScenarioRun::~ScenarioRun() {
+  session.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(saveDir, ec);
+}
+
+bool ScenarioRun::Run(float seconds, const std::function<bool()>& until) {
+  const float end = engine().unscaledTime() + seconds;
+  while (engine().unscaledTime() < end - 1e-4f) {
+    engine().Frame();
+    if (until && until()) return true;
+  }
+  return !until;
+}
+
+void ScenarioRun::Press(float x, float y) {
+  InputEvent e;
+  e.type = InputEvent::Type::MouseMove;
+  e.position = {x, y};
+  input().Push(e);
+  e.type = InputEvent::Type::MouseDown;
+  input().Push(e);
+}
+
+void ScenarioRun::Move(float x, float y) {
+  InputEvent e;
+  e.type = InputEvent::Type::MouseMove;
+  e.position = {x, y};
+  input().Push(e);
+}
+
+void ScenarioRun::Release() {
+  InputEvent e;
+  e.type = InputEvent::Type::MouseUp;
+  input().Push(e);
+}

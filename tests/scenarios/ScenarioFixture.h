@@ -1,0 +1,33 @@
+// Real levels from assets/, played headless through the app's own session: the same
+// systems, the same scene files, and pointer input through the input queue.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "app/Session.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+
+struct ScenarioRun {
+  std::filesystem::path saveDir;
+  std::unique_ptr<Session> session;
+
+  // A session on `scene` with the level `level` (-1: the saved progress), frames of `dt`.
+  explicit ScenarioRun(int level, const std::string& scene = "Game", float dt = 0.033f, uint64_t seed = 1);
+  ~ScenarioRun();
+
+  Engine& engine() { return session->engine(); }
+  InputSystem& input() { return *session->input(); }
+  // Runs frames for `seconds` of unscaled time, or until `until` says stop; returns
+  // whether `until` was met (true when there is none).
+  bool Run(float seconds, const std::function<bool()>& until = {});
+  void Press(float x, float y);
+  void Move(float x, float y);
+  void Release();
+};
