@@ -238,7 +238,8 @@ std::vector<GameObject*> BuildFigureViewerScene() {
       const std::vector<Color>& colors = configs[size_t(enemyIndex++) % configs.size()];
       if (auto* skin = fig->GetComponentInChildren<SkinnedMeshRenderer>())
         for (const FigurePart& p : l.data.parts)
-          skin->SetMaterial(p.subMeshIndex, Material::Create("Lit", colors[size_t(p.type)]));
+          if (!p.indestructible)  // armour keeps its own look, as in the game
+            skin->SetMaterial(p.subMeshIndex, Material::Create("Lit", colors[size_t(p.type)]));
     }
     auto* cycler = fig->AddComponent<FigureViewerCycler>();
     if (villager)
