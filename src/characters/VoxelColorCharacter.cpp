@@ -81,7 +81,7 @@ void VoxelColorCharacter::Awake() {
 }
 
 void VoxelColorCharacter::Start() {
-  renderer = gameObject()->GetComponentInChildren<SkinnedMeshRenderer>();
+  if (SkinnedMeshRenderer* r = gameObject()->GetComponentInChildren<SkinnedMeshRenderer>()) renderer = r;
   _bodyParts.clear();
   for (BodyPart* p : gameObject()->GetComponentsInChildren<BodyPart>()) _bodyParts.emplace_back(p);
   _weakSpots.clear();
@@ -98,8 +98,8 @@ void VoxelColorCharacter::Start() {
   _targetPos = Vec3(0.f);
   _targetedTime = 0.f;
 
-  // The agent's resting base offset grows with the figure's size.
-  _startY = 0.2f * transform()->lossyScale().y - 0.047f;
+  // The agent's resting base offset, from where the enemy was placed.
+  _startY = 0.2f * transform()->position().y - 0.047f;
   if (NavMeshAgent* agent = _navMeshAgent.get()) {
     agent->baseOffset = _startY;
     agent->speed = walkSpeed;
@@ -497,7 +497,9 @@ void VoxelColorCharacter::BuildSubmeshIndexMap() {
 
 void VoxelColorCharacter::SetMaterialOnSubmesh(int submeshIndex, Material* m) {
   SkinnedMeshRenderer* r = renderer.get();
-  if (!r || !m || submeshIndex < 0) return;
+  // An index the renderer has no material slot for (a sub-mesh map that does not
+  // fit the mesh) paints nothing.
+  if (!r || !m || submeshIndex < 0 || size_t(submeshIndex) >= r->materials.size()) return;
   r->SetMaterial(submeshIndex, m);
 }
 
@@ -517,7 +519,7 @@ void VoxelColorCharacter::AssignMaterialToSubmesh(BodyPartType b, int submeshInd
 }
 
 void VoxelColorCharacter::SetUpMaterials() {
-  if (!renderer) renderer = gameObject()->GetComponentInChildren<SkinnedMeshRenderer>();
+  if (!renderer) renderer = gameObject()->GetComponentInChildren<SkinnedMeshRenderer>(true);
   BuildSubmeshIndexMap();
   if (colorConfig) {
     for (const BodyPartToSubmeshIndex& e : bodyPartsSubmeshIndexMap)
@@ -535,7 +537,7 @@ void VoxelColorCharacter::SetUpMaterials() {
 }
 
 void VoxelColorCharacter::PreviewMaterials() {
-  if (!renderer) renderer = gameObject()->GetComponentInChildren<SkinnedMeshRenderer>();
+  if (!renderer) renderer = gameObject()->GetComponentInChildren<SkinnedMeshRenderer>(true);
   BuildSubmeshIndexMap();
   if (!colorConfig) return;
   for (const BodyPartToSubmeshIndex& e : bodyPartsSubmeshIndexMap)
