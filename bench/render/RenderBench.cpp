@@ -11,7 +11,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Showcase.h"
 
@@ -77,6 +82,46 @@ void BM_ShowcaseFrame(benchmark::State& state) {
               s.drawCalls, static_cast<long long>(s.triangles), clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0);
 }
 BENCHMARK(BM_ShowcaseFrame)->ArgsProduct({{2000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The fixed cost of a frame at 1280x720: a plain clear (-1), the sky alone (0), with a lit, fogged ground
+// filling the lower half (1), and with the sun's shadow map on top (2).
+void BM_BaseFrame(benchmark::State& state) {
+  EngineSettings settings;
+  settings.fixedDeltaTime = 1.f / 60.f;
+  auto engine = std::make_unique<Engine>(settings);
+  RenderClock clock;
+  engine->AddSystem<RenderStart>(&clock);
+  RenderSystem* rs = engine->AddSystem<RenderSystem>();
+  engine->AddSystem<RenderStop>(&clock, rs);
+  std::string why;
+  if (!rs->InitHeadless(1280, 720, &why)) {
+    state.SkipWithError(("no headless OpenGL context: " + why).c_str());
+    return;
+  }
+  const int level = int(state.range(0));
+  RenderSettings::fog = true;
+  GameObject* cam = GameObject::Create("Camera");
+  // Level -1: a plain clear, no sky.
+  cam->AddComponent<Camera>()->clearFlags = level < 0 ? CameraClearFlags::SolidColor : CameraClearFlags::Skybox;
+  cam->transform()->SetPosition({0, 4, -9});
+  cam->transform()->SetEulerAngles({12, 0, 0});
+  if (level >= 1) {
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->mesh = Mesh::CreatePlane(600.f);
+    ground->SetMaterial(0, Material::Create("Lit", {0.46f, 0.62f, 0.36f, 1.f}));
+    ground->castShadows = false;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadows = level >= 2;
+    sun->transform()->SetEulerAngles({50, -35, 0});
+  }
+  engine->RunFrames(3, 1.f / 60.f);
+  clock = {};
+  for (auto _ : state) engine->Frame();
+  state.counters["render_ms"] = clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0;
+  std::printf("base frame, level %d: render %.2f ms a frame\n", level,
+              clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0);
+}
+BENCHMARK(BM_BaseFrame)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 }  // namespace
 
 BENCHMARK_MAIN();

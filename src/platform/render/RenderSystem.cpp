@@ -58,6 +58,7 @@ constexpr int kShadowMapSize = 1024;
 
 struct Program {
   GLuint id = 0;
+  uint32_t stamp = 0;  // the pass whose shared uniforms it holds
   std::unordered_map<std::string, GLint> locations;
   GLint Loc(const char* name) {
     auto it = locations.find(name);
@@ -109,8 +110,16 @@ GLuint Compile(GLenum type, const char* src, std::string& log) {
   return s;
 }
 
-bool Link(Program& p, const char* vs, const char* fs, std::string& log) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, log), f = Compile(GL_FRAGMENT_SHADER, fs, log);
+// Puts `defines` right after the source's #version line.
+std::string WithDefines(const char* src, const std::string& defines) {
+  const std::string text = src;
+  const size_t eol = text.find('\n');
+  return text.substr(0, eol + 1) + defines + text.substr(eol + 1);
+}
+
+bool Link(Program& p, const char* vs, const char* fs, std::string& log, const std::string& defines = {}) {
+  const std::string vsText = WithDefines(vs, defines), fsText = WithDefines(fs, defines);
+  GLuint v = Compile(GL_VERTEX_SHADER, vsText.c_str(), log), f = Compile(GL_FRAGMENT_SHADER, fsText.c_str(), log);
   if (!v || !f) return false;
   p.id = glCreateProgram();
   glAttachShader(p.id, v);
@@ -183,7 +192,12 @@ struct RenderSystem::Impl {
   int width = 0, height = 0;
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
-  Program surface, sky;
+  // Surface variants by feature (see Shaders.h), linked on first use.
+  static constexpr int kVariants = 24;
+  Program variants[kVariants];
+  Program* current = nullptr;
+  Program skyGradient, skyTexture;
+  uint32_t stamp = 1;  // grows with every pass (camera, shadow map, screen overlay)
   GLuint emptyVao = 0;
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
   GLuint instVbo = 0;
@@ -200,14 +214,29 @@ struct RenderSystem::Impl {
   Quat cameraRot{kIdentityQuat};
   Mat4 lightViewProj{1.f};
   bool shadowsOn = false;
-  bool shadowPass = false;
+  // Shared by every draw of a pass.
+  Vec3 lightDir{0.f, -1.f, 0.f}, lightColor{0.f}, ambient{0.f}, fogColor{0.f};
+  Vec2 fogRange{0.f, 1.f};
+  float shadowStrength = 0.f;
+  // The next draw's own values.
+  bool drawInstanced = false;
+  float drawInflate = 0.f;
+  Vec3 drawCenter{0.f};
+
+  Program& Use(bool lit, int texMode, bool shadows, bool fog);
+  void BeginPass(const Mat4& vp) {
+    viewProj = vp;
+    ++stamp;
+  }
+  void PerDraw(const Mat4& model);
 
   bool Init(int w, int h, bool offscreen, std::string& error);
   void Release();
   void MakeTarget(int w, int h);
   GpuMesh* Upload(const Mesh* m);
   GLuint TextureFor(const Texture* t);
-  void BindMaterial(const Material* m, bool instanced, const Color* tintOverride = nullptr);
+  void BindMaterial(const Material* m, bool instanced, const Color* tintOverride = nullptr,
+                    const Texture* textureOverride = nullptr);
   void DrawMeshRange(const GpuMesh& g, const SubMesh& sm, const Mat4& model);
   void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices, const Mat4& model);
   void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count);
@@ -224,8 +253,10 @@ struct RenderSystem::Impl {
 
 bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) {
   std::string log;
-  if (!Link(surface, Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log) ||
-      !Link(sky, Shaders::kSkyVertex, Shaders::kSkyFragment, log)) {
+  if (!Link(variants[0], Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log,
+            "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define TEX_MODE 0\n") ||
+      !Link(skyGradient, Shaders::kSkyVertex, Shaders::kSkyFragment, log, "#define SKY_TEXTURE 0\n") ||
+      !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log, "#define SKY_TEXTURE 1\n")) {
     error = "shader build failed: " + log;
     return false;
   }
@@ -262,8 +293,11 @@ bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) 
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Compared in the sampler, with bilinear blending of the four results.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &shadowFbo);
@@ -317,8 +351,14 @@ void RenderSystem::Impl::Release() {
   for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
   meshes.clear();
   textures.clear();
-  glDeleteProgram(surface.id);
-  glDeleteProgram(sky.id);
+  for (Program& v : variants) {
+    if (v.id) glDeleteProgram(v.id);
+    v = Program{};
+  }
+  glDeleteProgram(skyGradient.id);
+  glDeleteProgram(skyTexture.id);
+  skyGradient = skyTexture = Program{};
+  current = nullptr;
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
   GLuint bufs[] = {dynVbo, dynIbo, instVbo};
@@ -390,28 +430,72 @@ GLuint RenderSystem::Impl::TextureFor(const Texture* t) {
 // [SECTION] Frame
 // ============================================================================
 
-void RenderSystem::Impl::BindMaterial(const Material* m, bool instanced, const Color* tintOverride) {
+Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog) {
+  const int key = (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (fog ? 4 : 0) | (Mathf::Clamp(texMode, 0, 2) << 3);
+  Program* p = &variants[key];
+  if (!p->id) {
+    std::string log;
+    const std::string defines = std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define SHADOWS " +
+                                ((key & 2) ? "1" : "0") + "\n#define FOG " + (fog ? "1" : "0") +
+                                "\n#define TEX_MODE " + std::to_string(key >> 3) + "\n";
+    if (!Link(*p, Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log, defines)) {
+      Log::Error("Renderer: a shader variant failed to build (" + defines + "): " + log);
+      glDeleteProgram(p->id);
+      *p = Program{};
+      p = &variants[0];  // plain and unlit, but drawn
+    }
+  }
+  if (current != p) {
+    glUseProgram(p->id);
+    current = p;
+  }
+  if (p->stamp != stamp) {
+    glUniformMatrix4fv(p->Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p->Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3f(p->Loc("uCameraPos"), cameraPos.x, cameraPos.y, cameraPos.z);
+    glUniform3f(p->Loc("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p->Loc("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(p->Loc("uAmbient"), ambient.x, ambient.y, ambient.z);
+    glUniform3f(p->Loc("uFogColor"), fogColor.x, fogColor.y, fogColor.z);
+    glUniform2f(p->Loc("uFogRange"), fogRange.x, fogRange.y);
+    glUniform1f(p->Loc("uShadowStrength"), shadowStrength);
+    glUniform1i(p->Loc("uTexture"), 0);
+    glUniform1i(p->Loc("uShadowMap"), 1);
+    glUniform4f(p->Loc("uColor"), 1.f, 1.f, 1.f, 1.f);
+    glUniform1f(p->Loc("uAlphaCut"), -1.f);
+    p->stamp = stamp;
+  }
+  return *p;
+}
+
+void RenderSystem::Impl::PerDraw(const Mat4& model) {
+  Program& p = *current;
+  glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniform1i(p.Loc("uInstanced"), drawInstanced ? 1 : 0);
+  glUniform1f(p.Loc("uInflate"), drawInflate);
+  glUniform3f(p.Loc("uInflateCenter"), drawCenter.x, drawCenter.y, drawCenter.z);
+}
+
+void RenderSystem::Impl::BindMaterial(const Material* m, bool instanced, const Color* tintOverride,
+                                      const Texture* textureOverride) {
   if (!m) m = defaultMaterial.get();
-  Program& p = surface;
-  glUniform1i(p.Loc("uInstanced"), instanced ? 1 : 0);
   const Color c = tintOverride ? *tintOverride : m->color;
-  glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
   const bool lit = m->IsLit() && !tintOverride;
-  glUniform1i(p.Loc("uLit"), lit ? 1 : 0);
   const bool text = m->shader == "Text";
-  const Texture* tex = m->texture.get();
+  const Texture* tex = textureOverride ? textureOverride : m->texture.get();
+  const int texMode = text ? 2 : (tex && !tintOverride) ? 1 : 0;
+  const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit");
+  Program& p = Use(lit, texMode, shadowsOn, fog);
+  glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
+  glUniform1f(p.Loc("uAlphaCut"), m->IsBlended() ? 0.004f : -1.f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, text ? fontTex : TextureFor(tex));
-  glUniform1i(p.Loc("uTexMode"), text ? 2 : (tex && !tintOverride) ? 1 : 0);
-  const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit");
-  glUniform1i(p.Loc("uFog"), fog ? 1 : 0);
-  glUniform1i(p.Loc("uShadows"), lit && shadowsOn ? 1 : 0);
-  glUniform1f(p.Loc("uAlphaCut"), m->IsBlended() ? 0.004f : -1.f);
+  drawInstanced = instanced;
 }
 
 void RenderSystem::Impl::DrawMeshRange(const GpuMesh& g, const SubMesh& sm, const Mat4& model) {
   if (sm.indexCount <= 0 || sm.indexStart < 0 || sm.indexStart + sm.indexCount > g.indexCount) return;
-  glUniformMatrix4fv(surface.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  PerDraw(model);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(size_t(sm.indexStart) * sizeof(uint32_t)));
@@ -422,7 +506,7 @@ void RenderSystem::Impl::DrawMeshRange(const GpuMesh& g, const SubMesh& sm, cons
 void RenderSystem::Impl::DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices,
                                      const Mat4& model) {
   if (verts.empty() || indices.empty()) return;
-  glUniformMatrix4fv(surface.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  PerDraw(model);
   glBindVertexArray(dynVao);
   glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
@@ -436,6 +520,10 @@ void RenderSystem::Impl::DrawDynamic(const std::vector<Vertex>& verts, const std
 void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count) {
   GpuMesh* g = Upload(mesh);
   if (!g || count == 0) return;
+  const bool wasInstanced = drawInstanced;
+  drawInstanced = true;
+  PerDraw(Mat4(1.f));
+  drawInstanced = wasInstanced;
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(InstanceData)), data, GL_STREAM_DRAW);
@@ -456,13 +544,14 @@ void RenderSystem::Impl::DrawSky(const Camera& cam) {
     bottom = m->secondaryColor;
     tex = m->texture.get();
   }
+  Program& sky = tex ? skyTexture : skyGradient;
   glUseProgram(sky.id);
+  current = nullptr;
   const Mat4 inv = glm::inverse(viewProj);
   glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform4f(sky.Loc("uTop"), top.r, top.g, top.b, top.a);
   glUniform4f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b, horizon.a);
   glUniform4f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
-  glUniform1i(sky.Loc("uTexMode"), tex ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
   glUniform1i(sky.Loc("uTexture"), 0);
@@ -474,7 +563,6 @@ void RenderSystem::Impl::DrawSky(const Camera& cam) {
   stats->triangles += 1;
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
-  glUseProgram(surface.id);
 }
 
 void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly, float inflate, const Color* tint) {
@@ -482,9 +570,9 @@ void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly,
   GpuMesh* g = Upload(mesh);
   if (!g) return;
   const Mat4& model = r.transform()->localToWorldMatrix();
-  const Vec3 c = mesh->bounds().center();
-  glUniform3f(surface.Loc("uInflateCenter"), c.x, c.y, c.z);
-  glUniform1f(surface.Loc("uInflate"), inflate);
+  drawCenter = mesh->bounds().center();
+  drawInflate = inflate;
+  if (!depthOnly) drawInstanced = false;
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const Material* m = r.materials.empty() ? nullptr
                                             : r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get();
@@ -492,7 +580,7 @@ void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly,
     if (!depthOnly) BindMaterial(m, false, tint);
     DrawMeshRange(*g, mesh->GetSubMesh(s), model);
   }
-  glUniform1f(surface.Loc("uInflate"), 0.f);
+  drawInflate = 0.f;
 }
 
 void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate, const Color* tint) {
@@ -512,8 +600,8 @@ void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnl
     centre += verts[i].position;
   }
   centre /= float(verts.size());
-  glUniform3f(surface.Loc("uInflateCenter"), centre.x, centre.y, centre.z);
-  glUniform1f(surface.Loc("uInflate"), inflate);
+  drawCenter = centre;
+  drawInflate = inflate;
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const SubMesh sm = mesh->GetSubMesh(s);
     std::vector<uint32_t> idx;
@@ -528,7 +616,7 @@ void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnl
     if (!depthOnly) BindMaterial(m, false, tint);
     DrawDynamic(verts, idx, Mat4(1.f));
   }
-  glUniform1f(surface.Loc("uInflate"), 0.f);
+  drawInflate = 0.f;
 }
 
 void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
@@ -543,14 +631,13 @@ void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
   }
   // Instanced batches belong to the default layer.
   if (!mask.Contains(0)) return;
-  glUniform1f(surface.Loc("uInflate"), 0.f);
+  drawInflate = 0.f;
   for (const InstancedBatch& b : batches) {
     if (!depthOnly && b.material && b.material->IsBlended()) continue;
     if (!depthOnly) BindMaterial(b.material, true);
-    else glUniform1i(surface.Loc("uInstanced"), 1);
     DrawBatch(b.mesh, b.instances.data(), b.instances.size());
   }
-  glUniform1i(surface.Loc("uInstanced"), 0);
+  drawInstanced = false;
 }
 
 void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
@@ -567,10 +654,9 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glUseProgram(surface.id);
-  glUniformMatrix4fv(surface.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  glUniform1i(surface.Loc("uTexMode"), 0);
-  glUniform1f(surface.Loc("uAlphaCut"), -1.f);
+  BeginPass(lightViewProj);
+  Use(false, 0, false, false);
+  drawInstanced = false;
   // Everything that casts, whatever camera will look at it.
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -579,9 +665,7 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
     if (r->castShadows) DrawMeshRenderer(*r, true);
   for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>())
     if (r->castShadows) DrawSkinned(*r, true);
-  glUniform1i(surface.Loc("uInstanced"), 1);
   for (const InstancedBatch& b : batches) DrawBatch(b.mesh, b.instances.data(), b.instances.size());
-  glUniform1i(surface.Loc("uInstanced"), 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
@@ -736,11 +820,7 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
                        }
                        // The sprite's picture wins over the material's texture.
                        const Texture* tex = sp ? sp->texture.get() : nullptr;
-                       BindMaterial(m, false);
-                       if (tex) {
-                         glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-                         glUniform1i(surface.Loc("uTexMode"), 1);
-                       }
+                       BindMaterial(m, false, nullptr, tex);
                        DrawDynamic(v, idx, r->transform()->localToWorldMatrix());
                      }});
   }
@@ -835,7 +915,6 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
                        }
                        BindMaterial(m, true);
                        DrawBatch(quad.get(), inst.data(), inst.size());
-                       glUniform1i(surface.Loc("uInstanced"), 0);
                      }});
   }
   if (mask.Contains(0)) {
@@ -844,7 +923,6 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
       items.push_back({0, 0.f, [this, &b] {
                          BindMaterial(b.material, true);
                          DrawBatch(b.mesh, b.instances.data(), b.instances.size());
-                         glUniform1i(surface.Loc("uInstanced"), 0);
                        }});
     }
   }
@@ -873,9 +951,7 @@ void RenderSystem::Impl::DrawScreenText() {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const Mat4 proj = glm::ortho(0.f, float(width), 0.f, float(height), -1.f, 1.f);
-  glUseProgram(surface.id);
-  glUniformMatrix4fv(surface.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(proj));
+  BeginPass(glm::ortho(0.f, float(width), 0.f, float(height), -1.f, 1.f));
   for (TextLabel* t : labels) {
     const Vec3 p = t->transform()->position();
     const Mat4 model = glm::translate(Mat4(1.f), Vec3(p.x, p.y, 0.f));
@@ -1014,7 +1090,17 @@ void RenderSystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
 
-  Program& p = im.surface;
+  // What every draw of every camera shares.
+  im.lightDir = light ? glm::normalize(light->direction()) : Vec3(0.f, -1.f, 0.f);
+  const Color lc = light ? light->color : Color::Black();
+  const float li = light ? light->intensity : 0.f;
+  im.lightColor = Vec3(lc.r, lc.g, lc.b) * li;
+  const Color& amb = RenderSettings::ambientLight;
+  im.ambient = {amb.r, amb.g, amb.b};
+  const Color& fc = RenderSettings::fogColor;
+  im.fogColor = {fc.r, fc.g, fc.b};
+  im.fogRange = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+  im.shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.f;
   for (Camera* cam : cams) {
     const Vec4 r = cam->pixelRect();
     if (r.z < 1.f || r.w < 1.f) continue;
@@ -1027,7 +1113,7 @@ void RenderSystem::Render() {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    im.viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    im.BeginPass(cam->projectionMatrix() * cam->worldToCameraMatrix());
     im.cameraPos = cam->transform()->position();
     im.cameraRot = cam->transform()->rotation();
     switch (cam->clearFlags) {
@@ -1044,24 +1130,6 @@ void RenderSystem::Render() {
       case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
       case CameraClearFlags::Nothing: break;
     }
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(im.viewProj));
-    glUniformMatrix4fv(p.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(im.lightViewProj));
-    glUniform3f(p.Loc("uCameraPos"), im.cameraPos.x, im.cameraPos.y, im.cameraPos.z);
-    const Vec3 ld = light ? glm::normalize(light->direction()) : Vec3(0.f, -1.f, 0.f);
-    const Color lc = light ? light->color : Color::Black();
-    const float li = light ? light->intensity : 0.f;
-    glUniform3f(p.Loc("uLightDir"), ld.x, ld.y, ld.z);
-    glUniform3f(p.Loc("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
-    const Color& amb = RenderSettings::ambientLight;
-    glUniform3f(p.Loc("uAmbient"), amb.r, amb.g, amb.b);
-    const Color& fc = RenderSettings::fogColor;
-    glUniform3f(p.Loc("uFogColor"), fc.r, fc.g, fc.b);
-    glUniform2f(p.Loc("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    glUniform1f(p.Loc("uShadowStrength"), light ? Mathf::Clamp01(light->shadowStrength) : 0.f);
-    glUniform1i(p.Loc("uTexture"), 0);
-    glUniform1i(p.Loc("uShadowMap"), 1);
-    glUniform1f(p.Loc("uInflate"), 0.f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, im.shadowTex);
     glActiveTexture(GL_TEXTURE0);

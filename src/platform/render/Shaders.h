@@ -53,53 +53,56 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 in vec4 vShadowPos;
+// Variants are compiled with LIT, SHADOWS, FOG (0/1) and TEX_MODE (0 none, 1 colour
+// texture, 2 alpha from the red channel: text) defined, so a pixel never pays for a
+// feature its material does not use (software rasterisers run both sides of a branch).
 uniform vec4 uColor;
-uniform int uLit;
-uniform int uTexMode;   // 0 none, 1 colour texture, 2 alpha from the red channel (text)
 uniform sampler2D uTexture;
 uniform vec3 uLightDir;  // where the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, end
 uniform vec3 uCameraPos;
-uniform int uShadows;
 uniform float uShadowStrength;
-uniform sampler2D uShadowMap;
+uniform highp sampler2DShadow uShadowMap;
 uniform float uAlphaCut;
 out vec4 fragColor;
 
+#if SHADOWS
 float ShadowAt(vec4 lightClip, float ndl) {
   vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 0.0;
   float bias = 0.0015 + 0.004 * (1.0 - ndl);
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  // Four taps half a texel apart soften the edge at a quarter of a 3x3 filter's cost.
-  float shadow = 0.0;
-  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(-0.5, -0.5) * texel).r) ? 1.0 : 0.0;
-  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(0.5, -0.5) * texel).r) ? 1.0 : 0.0;
-  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(-0.5, 0.5) * texel).r) ? 1.0 : 0.0;
-  shadow += (p.z - bias > texture(uShadowMap, p.xy + vec2(0.5, 0.5) * texel).r) ? 1.0 : 0.0;
-  return shadow * 0.25;
+  // One comparing, bilinear fetch: the four nearest texels compared and blended, which
+  // softens the edge for the price of a single lookup.
+  return 1.0 - texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
+#endif
 
 void main() {
   vec4 c = uColor * vColor;
-  if (uTexMode == 1) c *= texture(uTexture, vUV);
-  else if (uTexMode == 2) c.a *= texture(uTexture, vUV).r;
+#if TEX_MODE == 1
+  c *= texture(uTexture, vUV);
+#elif TEX_MODE == 2
+  c.a *= texture(uTexture, vUV).r;
+#endif
   if (c.a < uAlphaCut) discard;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, -uLightDir), 0.0);
-    float shadow = uShadows == 1 && ndl > 0.0 ? ShadowAt(vShadowPos, ndl) : 0.0;
-    c.rgb *= uAmbient + uLightColor * ndl * (1.0 - shadow * uShadowStrength);
-  }
-  if (uFog == 1) {
-    float d = distance(vWorldPos, uCameraPos);
-    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
-  }
+#if LIT
+  vec3 n = normalize(vNormal);
+  float ndl = max(dot(n, -uLightDir), 0.0);
+#if SHADOWS
+  float shadow = ndl > 0.0 ? ShadowAt(vShadowPos, ndl) : 0.0;
+#else
+  float shadow = 0.0;
+#endif
+  c.rgb *= uAmbient + uLightColor * ndl * (1.0 - shadow * uShadowStrength);
+#endif
+#if FOG
+  float d = distance(vWorldPos, uCameraPos);
+  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  c.rgb = mix(c.rgb, uFogColor, f);
+#endif
   fragColor = c;
 }
 )";
@@ -107,38 +110,39 @@ void main() {
 // The sky: one triangle over the whole viewport at the far plane, coloured by the
 // direction each pixel looks in.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  // The view ray through each corner; interpolated, it is the ray through each pixel
+  // (normalised per pixel), which keeps the per-pixel work to a few operations.
+  vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
-uniform int uTexMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
-  if (uTexMode == 1) {
-    // An equirectangular picture around the viewer.
-    float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
-    float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.14159265 + 0.5;
-    fragColor = texture(uTexture, vec2(u, v));
-    return;
-  }
+  vec3 dir = normalize(vDir);
+#if SKY_TEXTURE
+  // An equirectangular picture around the viewer.
+  float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
+  float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.14159265 + 0.5;
+  fragColor = texture(uTexture, vec2(u, v));
+#else
   float h = dir.y;
   // The horizon band stays a little wide so the fogged ground meets it softly.
   fragColor = h >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.35, h)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.3, -h));
+#endif
 }
 )";
 }  // namespace Shaders
