@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,9 +8,37 @@
 #include <sstream>
 
 namespace {
-// The times an event may be early by and still count as due in a frame: frame times
-// are sums of float steps, so "0.5" is due in the frame whose clock reads 0.4999999.
+// How early an event may be and still count as due in a frame: frame times are sums
+// of float steps, so "0.5" is due in the frame whose clock reads 0.4999999. Never
+// more than half a frame, so an event cannot slip into the frame before its own.
 constexpr double kDueSlack = 1e-4;
+double DueSlack(double frameTime) { return std::min(kDueSlack, frameTime * 0.5); }
+
+// The unscaled time scripts are timed on. With fixed frames it is the frame count
+// times the step, in double: the engine's float clock drifts from that sum (after
+// 60 s of 1/60 s frames by more than the slack), and a script written by hand or
+// recorded in another run must land in the same frame however long it runs.
+double ScriptClock() {
+  if (!Engine::HasCurrent()) return 0.0;
+  const Engine& e = Engine::Current();
+  const float fixed = e.settings().fixedDeltaTime;
+  if (fixed > 0.f) return double(e.frameCount()) * double(std::min(fixed, e.maximumDeltaTime()));
+  return double(e.unscaledTime());
+}
+
+// The shortest decimal (up to 6 places) within `tolerance` of t: 90 frames of the
+// float step 0.016666668 make 1.50000012, written 1.5. Far inside the player's slack,
+// so it replays in the same frame; small enough that a time written to six places is
+// kept as written.
+constexpr double kRecordRounding = 2e-6;
+double Rounded(double t, double tolerance) {
+  for (int places = 0; places <= 6; ++places) {
+    const double scale = std::pow(10.0, places);
+    const double r = std::round(t * scale) / scale;
+    if (std::fabs(r - t) <= tolerance) return r;
+  }
+  return t;
+}
 
 std::vector<std::string> Tokens(const std::string& line) {
   std::vector<std::string> out;
@@ -125,8 +154,9 @@ std::string FormatInputScript(const std::vector<ScriptEvent>& events) {
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : _events(std::move(events)) {}
 
 void ScriptPlayer::Poll(InputSystem& input) {
-  const double now = Engine::HasCurrent() ? double(Engine::Current().unscaledTime()) : 0.0;
-  while (_next < _events.size() && _events[_next].time <= now + kDueSlack) {
+  const double now = ScriptClock();
+  const double slack = Engine::HasCurrent() ? DueSlack(Engine::Current().unscaledDeltaTime()) : kDueSlack;
+  while (_next < _events.size() && _events[_next].time <= now + slack) {
     const ScriptEvent& e = _events[_next++];
     InputEvent ev;
     switch (e.type) {
@@ -161,10 +191,11 @@ InputRecorder::InputRecorder(InputSystem& input) : _input(input) {
 
 InputRecorder::~InputRecorder() { _input.RemoveObserver(_observer); }
 
-void InputRecorder::OnEvent(const InputEvent& e, float time) {
+void InputRecorder::OnEvent(const InputEvent& e, float /*frameClock*/) {
   using T = InputEvent::Type;
   ScriptEvent s;
-  s.time = double(time);
+  const double frame = Engine::HasCurrent() ? double(Engine::Current().unscaledDeltaTime()) : 0.0;
+  s.time = Rounded(ScriptClock(), std::min(kRecordRounding, DueSlack(frame) * 0.5));
   s.x = e.position.x;
   s.y = e.position.y;
   switch (e.type) {

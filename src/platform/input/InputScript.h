@@ -49,7 +49,8 @@ class ScriptPlayer : public InputSource {
 };
 
 // Writes down what the primary pointer does, as script events stamped with the
-// unscaled time of the frame that consumed them.
+// unscaled time of the frame that consumed them (with fixed frames, the frame count
+// times the step, which the player reads too, so a long recording replays exactly).
 class InputRecorder {
  public:
   explicit InputRecorder(InputSystem& input);

@@ -122,3 +122,30 @@ TEST(InputScript, RecorderWritesTheFirstFingerAsThePointer) {
             "0.75 move 25 15\n"
             "0.75 release\n");
 }
+
+TEST(InputScript, RecordingWritesFrameTimesAsTheScriptHadThemDespiteClockDrift) {
+  // The engine's float clock drifts from frames x step (after 385 frames of 0.02 s it
+  // reads 7.699994); scripts are timed on frames x step, so a recording says 7.7 and a
+  // hand-written 7.7 still lands in its frame.
+  struct Case {
+    float dt;
+    const char* script;
+  } cases[] = {
+      {1.f / 60.f, "1.5 press 1 2\n2.6 move 3 4\n4.25 release\n"},
+      {0.02f, "0.02 press 5 5\n3.3 move 6 6\n7.7 release\n"},
+      {1.f / 30.f, "0.1 press 7 7\n0.133333 move 8 8\n9.9 release\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(c.script, "s", events, error)) << error;
+    Engine engine(EngineSettings{0, c.dt});
+    auto* input = engine.AddSystem<InputSystem>();
+    ScriptPlayer player(events);
+    input->AddSource(&player);
+    InputRecorder recorder(*input);
+    while (!player.finished()) engine.Frame();
+    EXPECT_EQ(recorder.Text(), c.script);
+    input->RemoveSource(&player);
+  }
+}
