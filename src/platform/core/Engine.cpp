@@ -481,6 +481,12 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::DoSceneLoad(const std::string& name) {
+  const bool codeScene = _codeScenes.count(name) != 0;
+  if (!codeScene && (!_sceneLoader || (_sceneCheck && !_sceneCheck(name)))) {
+    Log::Error("LoadScene: no scene named '" + name + "' (looked for code scenes and assets/scenes/" + name +
+               ".json); the current scene stays");
+    return;
+  }
   // Everything not marked to survive goes, with its OnDisable/OnDestroy.
   std::vector<ObjectHandle> roots;
   for (auto& g : _objects)

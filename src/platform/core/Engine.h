@@ -114,6 +114,9 @@ class Engine {
   // layer (scene files); scenes registered with RegisterScene() are tried first.
   using SceneLoader = std::function<bool(const std::string& name)>;
   void SetSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
+  // Answers whether a scene can be built, before the current one is torn down, so that
+  // asking for a missing or broken scene file leaves the running scene alone.
+  void SetSceneCheck(SceneLoader check) { _sceneCheck = std::move(check); }
   void RegisterScene(const std::string& name, std::function<void()> build) { _codeScenes[name] = std::move(build); }
   // Takes effect at the end of the frame.
   void LoadScene(const std::string& name) { _pendingScene = name; }
@@ -203,6 +206,7 @@ class Engine {
   int64_t _frameCount = 0;
 
   SceneLoader _sceneLoader;
+  SceneLoader _sceneCheck;
   AssetLoader _assetLoader;
   std::unordered_map<std::string, std::function<void()>> _codeScenes;
   std::string _pendingScene;

@@ -454,6 +454,7 @@ AssetDatabase::AssetDatabase(std::string root, bool install)
   Engine& engine = Engine::Current();
   engine.SetAssetLoader([this](const std::string& path) { return Load(path); });
   engine.SetSceneLoader([this](const std::string& name) { return LoadSceneFile(name); });
+  engine.SetSceneCheck([this](const std::string& name) { return SceneAvailable(name); });
   LoadLayers();
 }
 
@@ -461,6 +462,7 @@ AssetDatabase::~AssetDatabase() {
   if (_installed && Engine::HasCurrent()) {
     Engine::Current().SetAssetLoader({});
     Engine::Current().SetSceneLoader({});
+    Engine::Current().SetSceneCheck({});
   }
 }
 
@@ -721,6 +723,12 @@ std::string AssetDatabase::TemplatePathOf(const GameObject* prototypeRoot) const
   for (const auto& [path, e] : _entries)
     if (e->kind == Kind::Template && e->root.get() == prototypeRoot) return path;
   return {};
+}
+
+bool AssetDatabase::SceneAvailable(const std::string& name) {
+  std::string why;
+  Entry* e = LoadEntry("scenes/" + name + ".json", &why);
+  return e && e->kind == Kind::Scene && e->root;
 }
 
 bool AssetDatabase::LoadSceneFile(const std::string& name) {

@@ -40,6 +40,8 @@ class AssetDatabase final : public EngineSystem {
   // "assets" in the working directory when it exists, else the source tree's assets/.
   static std::string DefaultRoot();
   const std::string& root() const { return _root; }
+  // Whether assets/scenes/<name>.json exists and builds (it is then cached).
+  bool SceneAvailable(const std::string& name);
   // Changes the folder; what was loaded stays loaded.
   void SetRoot(const std::string& root);
 

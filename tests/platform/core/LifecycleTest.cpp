@@ -176,10 +176,11 @@ TEST_F(LifecycleTest, SceneLoadDestroysAllButSurvivors) {
 }
 
 TEST_F(LifecycleTest, UnknownSceneKeepsTheCurrentOne) {
-  engine.RegisterScene("A", [] {});
+  engine.RegisterScene("A", [] { GameObject::Create("scenery"); });
   engine.LoadSceneNow("A");
   EXPECT_FALSE(engine.LoadSceneNow("Nowhere"));
   EXPECT_EQ(engine.activeSceneName(), "A");
+  EXPECT_NE(GameObject::Find("scenery"), nullptr) << "the running scene is not torn down for a missing one";
 }
 
 TEST_F(LifecycleTest, InstantiateRemapsInternalReferences) {
