@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -121,9 +122,11 @@ void FigureViewerCamera::Frame() {
   const float aspect = std::max(camera->aspect(), 0.1f);
   const float halfVertical = camera->fieldOfView * 0.5f * Mathf::Deg2Rad;
   const float halfHorizontal = std::atan(std::tan(halfVertical) * aspect);
-  const float distance = std::max(halfWidth / std::tan(halfHorizontal), height * 0.75f / std::tan(halfVertical));
-  transform()->SetPosition({0.f, height * 0.75f, distance});
-  transform()->LookAt(Vec3(0.f, height * 0.45f, 0.f));
+  // Rows further back need the camera higher, looking down over the front row.
+  const float rowsHigh = height * (1.f + depth / 6.f);
+  const float distance = std::max(halfWidth / std::tan(halfHorizontal), rowsHigh * 0.75f / std::tan(halfVertical));
+  transform()->SetPosition({0.f, height * 0.75f + depth * 1.4f, distance});
+  transform()->LookAt(Vec3(0.f, height * 0.45f, -depth * 0.5f));
 }
 
 void FigureViewerCycler::Show(int index) {
@@ -173,21 +176,31 @@ std::vector<GameObject*> BuildFigureViewerScene() {
     if (d.errors.empty()) loaded.push_back({desc, std::move(d)});
   }
 
-  // Side by side along X, each as wide as its arms reach, a gap between.
-  const float gap = 0.8f;
+  // Side by side along X, each as wide as its arms reach, a gap between. A tall
+  // screen (a phone held upright) gets two rows, the second further back.
+  const float gap = 0.8f, rowDepth = 6.f;
+  const int rows = Screen::width() < Screen::height() && loaded.size() > 3 ? 2 : 1;
+  // With two rows the smaller figures stand in front, so none hides another.
+  if (rows > 1)
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [](const Loaded& a, const Loaded& b) { return a.data.height < b.data.height; });
+  const size_t perRow = (loaded.size() + size_t(rows) - 1) / size_t(rows);
   std::vector<float> widths;
-  float total = 0.f, tallest = 1.f;
-  for (const Loaded& l : loaded) {
+  std::vector<float> rowWidth(size_t(rows), 0.f);
+  float tallest = 1.f;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const Loaded& l = loaded[i];
     float w = 0.f;
     for (const FigurePart& p : l.data.parts) {
-      const float x = std::abs(l.data.bones[size_t(p.bone)].restPosition.x + p.center.x) + p.size.x * 0.5f;
-      w = std::max(w, 2.f * x);
+      const float px = std::abs(l.data.bones[size_t(p.bone)].restPosition.x + p.center.x) + p.size.x * 0.5f;
+      w = std::max(w, 2.f * px);
     }
     widths.push_back(w);
-    total += w;
+    float& rw = rowWidth[i / perRow];
+    rw += (rw > 0.f ? gap : 0.f) + w;
     tallest = std::max(tallest, l.data.height);
   }
-  total += gap * float(std::max<size_t>(loaded.size(), 1) - 1);
+  const float widest = *std::max_element(rowWidth.begin(), rowWidth.end());
 
   // The figures face +Z, so the camera stands in front of them, looking back along -Z.
   GameObject* cam = GameObject::Create("Main Camera");
@@ -196,8 +209,9 @@ std::vector<GameObject*> BuildFigureViewerScene() {
   camera->fieldOfView = 30.f;
   camera->farClipPlane = 300.f;
   auto* framing = cam->AddComponent<FigureViewerCamera>();
-  framing->halfWidth = std::max(total * 0.5f + 0.5f, 2.f);
+  framing->halfWidth = std::max(widest * 0.5f + 0.5f, 2.f);
   framing->height = tallest;
+  framing->depth = rowDepth * float(rows - 1);
   framing->Frame();
 
   GameObject* sun = GameObject::Create("Sun");
@@ -222,12 +236,14 @@ std::vector<GameObject*> BuildFigureViewerScene() {
   std::vector<GameObject*> figures;
   int enemyIndex = 0;
   // Left to right on screen: the camera looks along -Z, so screen left is +X.
-  float x = total * 0.5f;
+  float x = 0.f;
   for (size_t i = 0; i < loaded.size(); ++i) {
     const Loaded& l = loaded[i];
+    const size_t row = i / perRow;
+    if (i % perRow == 0) x = rowWidth[row] * 0.5f;
     x -= widths[i] * 0.5f;
     GameObject* proto = FigureBuilder::GetPrototype(*l.desc);
-    GameObject* fig = proto ? Instantiate(proto, Vec3(x, 0.f, 0.f), kIdentityQuat) : nullptr;
+    GameObject* fig = proto ? Instantiate(proto, Vec3(x, 0.f, -rowDepth * float(row)), kIdentityQuat) : nullptr;
     x -= widths[i] * 0.5f + gap;
     if (!fig) continue;
     const bool villager = l.desc->role == "Villager";

@@ -54,18 +54,21 @@ class FigureViewerCycler : public Behaviour {
   std::string _current;
 };
 
-// Keeps the row of figures framed whatever the screen's shape: stands back far enough
-// for `halfWidth` to fit across the view and `height` to fit up it.
+// Keeps the rows of figures framed whatever the screen's shape: stands back far enough
+// for `halfWidth` to fit across the view and `height` to fit up it, and rises to see
+// rows standing up to `depth` behind the first.
 class FigureViewerCamera : public Behaviour {
   CS_OBJECT(FigureViewerCamera)
 
  public:
   float halfWidth = 5.f;
   float height = 2.f;
+  float depth = 0.f;
 
   void Fields(FieldVisitor& v) override {
     Visit(v, "halfWidth", halfWidth);
     Visit(v, "height", height);
+    Visit(v, "depth", depth);
   }
   void Start() override { Frame(); }
   void LateUpdate() override { Frame(); }

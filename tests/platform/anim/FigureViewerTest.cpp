@@ -7,6 +7,7 @@
 #include "platform/anim/Register.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Register.h"
@@ -32,6 +33,7 @@ struct FigureViewerTest : ::testing::Test {
 };
 
 TEST_F(FigureViewerTest, ShowsEveryFigureInSeveralPosesAndDrawsThemInColour) {
+  Screen::SetSize(1280, 480);  // the size the picture is taken at, so the figures stand in one row
   RegisterFigureViewerScene(engine);
   ASSERT_TRUE(engine.LoadSceneNow("FigureViewer"));
   std::vector<FigureViewerCycler*> cyclers = FindObjectsOfType<FigureViewerCycler>();
