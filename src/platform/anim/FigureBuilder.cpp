@@ -314,13 +314,12 @@ GameObject* FigureBuilder::CreatePrototype(const FigureData& d) {
     GameObject* g = GameObject::CreatePrototype(FigurePartName(p.type), bones[size_t(p.bone)]->transform());
     g->transform()->SetLocalPosition(p.center);
     FigurePhysics::AddBoxCollider(g, p.size, d.triggerColliders);
-    GameObject* pileObject = GameObject::CreatePrototype("DestroyedState", g->transform());
-    auto* pile = pileObject->AddComponent<VoxelPile>();
+    // The part's loose voxels, kept as data until the part breaks.
+    auto* pile = g->AddComponent<VoxelPile>();
     pile->partType = int(p.type);
     pile->indestructible = p.indestructible;
     pile->voxelSize = d.voxelSize;
     pile->voxels = p.voxels;
-    pileObject->SetActive(false);
     partObjects.push_back(g);
   }
 

@@ -14,7 +14,7 @@
 //     Armature
 //       Hips                  (the root bone: the armature's first child)
 //         Spine
-//           Torso             BoxCollider; child DestroyedState (inactive): VoxelPile
+//           Torso             BoxCollider and VoxelPile (the part's voxels, as data)
 //           Neck
 //             Head            ... the same for every part, named after its type
 //           UpperArm.L / LowerArm.L / Hand.L, UpperArm.R / LowerArm.R / Hand.R

@@ -91,16 +91,15 @@ TEST_F(FigureMeshTest, InstanceHasTheNamedPartsAndASkinBoundAtRest) {
   Transform* armature = fig->transform()->Find("Armature");
   ASSERT_TRUE(armature);
   EXPECT_EQ(armature->GetChild(0)->gameObject()->name, "Hips");
-  // Every part object is named after its type, sits on its bone, and keeps a hidden
-  // pile with one voxel per voxel of its box.
+  // Every part object is named after its type, sits on its bone, and keeps its pile
+  // with one voxel per voxel of its box.
   for (int t = 0; t < kFigurePartCount; ++t) {
     const FigurePartDesc& pd = *desc->FindPart(FigurePartType(t));
     Transform* part = fig->transform()->FindDeep(FigurePartName(FigurePartType(t)));
     ASSERT_TRUE(part) << FigurePartName(FigurePartType(t));
     EXPECT_EQ(part->parent()->gameObject()->name, FigurePartBone(FigurePartType(t)));
-    auto* pile = part->gameObject()->GetComponentInChildren<VoxelPile>(true);
+    auto* pile = part->gameObject()->GetComponent<VoxelPile>();
     ASSERT_TRUE(pile);
-    EXPECT_FALSE(pile->gameObject()->activeSelf());
     EXPECT_EQ(pile->voxelCount(), int(pd.size.x * pd.size.y * pd.size.z));
     EXPECT_EQ(pile->partType, t);
   }

@@ -54,8 +54,8 @@ TEST_F(FigurePhysicsTest, EveryPartHasABoxColliderOnItsBoneThatRaysFind) {
 TEST_F(FigurePhysicsTest, PilesSpawnHeldVoxelsExactlyWhereThePartsVoxelsAre) {
   VoxelDebris& debris = world->debris();
   for (auto* pile : figure->GetComponentsInChildren<VoxelPile>(true)) {
-    if (pile->gameObject()->name != "DestroyedState") continue;
     const FigurePartType type = FigurePartType(pile->partType);
+    if (pile->gameObject()->name != FigurePartName(type)) continue;  // a weak spot's pile
     SCOPED_TRACE(FigurePartName(type));
     const Vec3 size = desc->FindPart(type)->size;
     const VoxelDebris::GroupId g = pile->Spawn();
@@ -80,17 +80,17 @@ TEST_F(FigurePhysicsTest, PilesSpawnHeldVoxelsExactlyWhereThePartsVoxelsAre) {
   engine.RunFrames(10, 0.02f);
   EXPECT_EQ(debris.SimulatedCount(), 0);
   EXPECT_EQ(debris.Matrices(), before);
-  auto* head = figure->transform()->FindDeep("Head")->gameObject()->GetComponentInChildren<VoxelPile>(true);
+  auto* head = figure->transform()->FindDeep("Head")->gameObject()->GetComponent<VoxelPile>();
   head->Release(head->transform()->position(), 5.f, 2.f, 0.f);
   engine.RunFrames(5, 0.02f);
   EXPECT_EQ(debris.SimulatedCount(), head->voxelCount());
-  // Removing the pile's object takes its voxels out.
+  // Removing the part takes its voxels out.
   DestroyImmediate(head->gameObject());
   EXPECT_EQ(debris.SimulatedCount(), 0);
 }
 
 TEST_F(FigurePhysicsTest, ThinningKeepsEveryNthVoxelAndScalesThem) {
-  auto* pile = figure->transform()->FindDeep("Torso")->gameObject()->GetComponentInChildren<VoxelPile>(true);
+  auto* pile = figure->transform()->FindDeep("Torso")->gameObject()->GetComponent<VoxelPile>();
   const int before = pile->voxelCount();  // 6 * 7 * 3 = 126
   pile->Thin(3, 1.6f);
   EXPECT_EQ(pile->voxelCount(), (before + 2) / 3);
