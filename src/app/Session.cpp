@@ -26,7 +26,8 @@
 #include "platform/tween/TweenSystem.h"
 
 namespace {
-// Scripted events and screenshots count as due in the frame whose clock is this close.
+// Screenshots and the end of the run count as due in the frame whose clock is this
+// close (the script clock, the same one scripted events are timed on).
 constexpr double kDueSlack = 1e-4;
 // How long a headless run lasts when neither --frames nor --seconds is given.
 constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -151,7 +152,7 @@ int Session::LoadStartScene() {
 }
 
 void Session::AfterFrame() {
-  const double now = double(_engine->unscaledTime());
+  const double now = ScriptClock();
   while (!_pendingShots.empty() && _pendingShots.front().time <= now + kDueSlack) {
     const ScreenshotRequest shot = _pendingShots.front();
     _pendingShots.erase(_pendingShots.begin());
@@ -168,7 +169,7 @@ bool Session::ShouldStop() const {
   if (_input && (_input->quitRequested() || _input->GetKeyDown(Key::Escape))) return true;
   if (_bot && _bot->finished()) return true;
   if (_options.frames >= 0) return _engine->frameCount() >= _options.frames;
-  if (_endTime >= 0.0) return double(_engine->unscaledTime()) >= _endTime - kDueSlack;
+  if (_endTime >= 0.0) return ScriptClock() >= _endTime - kDueSlack;
   return false;
 }
 

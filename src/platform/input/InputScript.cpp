@@ -14,18 +14,6 @@ namespace {
 constexpr double kDueSlack = 1e-4;
 double DueSlack(double frameTime) { return std::min(kDueSlack, frameTime * 0.5); }
 
-// The unscaled time scripts are timed on. With fixed frames it is the frame count
-// times the step, in double: the engine's float clock drifts from that sum (after
-// 60 s of 1/60 s frames by more than the slack), and a script written by hand or
-// recorded in another run must land in the same frame however long it runs.
-double ScriptClock() {
-  if (!Engine::HasCurrent()) return 0.0;
-  const Engine& e = Engine::Current();
-  const float fixed = e.settings().fixedDeltaTime;
-  if (fixed > 0.f) return double(e.frameCount()) * double(std::min(fixed, e.maximumDeltaTime()));
-  return double(e.unscaledTime());
-}
-
 // The shortest decimal (up to 6 places) within `tolerance` of t: 90 frames of the
 // float step 0.016666668 make 1.50000012, written 1.5. Far inside the player's slack,
 // so it replays in the same frame; small enough that a time written to six places is
@@ -68,6 +56,17 @@ std::string Fixed(double v, int decimals) {
   return s;
 }
 }  // namespace
+
+// With fixed frames the engine's float clock drifts from the frame count times the
+// step (after 60 s of 1/60 s frames by more than the slack); a script written by hand
+// or recorded in another run must land in the same frame however long it runs.
+double ScriptClock() {
+  if (!Engine::HasCurrent()) return 0.0;
+  const Engine& e = Engine::Current();
+  const float fixed = e.settings().fixedDeltaTime;
+  if (fixed > 0.f) return double(e.frameCount()) * double(std::min(fixed, e.maximumDeltaTime()));
+  return double(e.unscaledTime());
+}
 
 bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
                       std::string& error) {

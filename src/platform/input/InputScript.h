@@ -24,6 +24,11 @@ struct ScriptEvent {
   bool operator==(const ScriptEvent&) const = default;
 };
 
+// The unscaled time scripts, recordings and screenshots are timed on: with fixed
+// frames, the frame count times the step (exact, where the engine's float clock
+// drifts); otherwise the engine's unscaled time.
+double ScriptClock();
+
 // Parses script text. On a malformed line returns false and sets `error` to
 // "FILE:LINE: expected ..., got '...'" (`fileName` names the source in the message).
 bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
