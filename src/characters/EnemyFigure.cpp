@@ -8,6 +8,7 @@
 #include "platform/anim/FigureBuilder.h"
 #include "platform/anim/FigureDescription.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
 // What hangs on what: a lost upper limb takes its lower limb along.
@@ -37,6 +38,17 @@ void EnemyFigure::Awake() {
   _dressed = true;
   GameObject* root = gameObject();
   for (Transform* child : proto->transform()->children()) Instantiate(child->gameObject(), root->transform(), false);
+  // Each child is copied on its own, so the skinned mesh's bones still name the
+  // prototype's armature: point them at this enemy's copies, found by name.
+  for (SkinnedMeshRenderer* r : root->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+    auto own = [root](const Ref<Transform>& bone) -> Transform* {
+      Transform* b = bone.get();
+      if (!b || b->IsChildOf(root->transform())) return b;
+      return root->transform()->FindDeep(b->gameObject()->name);
+    };
+    for (Ref<Transform>& bone : r->bones) bone = own(bone);
+    r->rootBone = own(r->rootBone);
+  }
 
   Animator* animator = root->GetComponent<Animator>();
   if (!animator) {
