@@ -32,6 +32,8 @@ constexpr float kSteerGain = 0.35f;
 constexpr float kMaxTurnPerFrame = 5.f;
 // The aim filter clips its input to this (degrees a frame).
 constexpr float kFilterClip = 8.f;
+// Real time a loaded missile may wait for a part of its colour to show up.
+constexpr float kNoTargetPatience = 1.5f;
 
 float Degrees(float radians) { return radians * 57.29578f; }
 
@@ -92,6 +94,8 @@ std::string PlaytestBot::FormatSummary(const std::vector<LevelResult>& results) 
 void PlaytestBot::StartLevel(GameScene* scene) {
   _scene = scene;
   _target.Reset();
+  _anyPart = false;
+  _readyWithoutTarget = -1.f;
   _winRaises = scene->winEvent ? scene->winEvent->raiseCount() : 0;
   _failRaises = scene->failEvent ? scene->failEvent->raiseCount() : 0;
   _levelStartTime = Time::time();
@@ -184,9 +188,22 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       return;
 
     case Phase::Waiting: {
-      if (!ready || !cam) return;
+      if (!ready || !cam) {
+        _readyWithoutTarget = -1.f;
+        return;
+      }
       BodyPart* target = ChooseTarget(aim);
-      if (!target) return;
+      _anyPart = false;
+      if (!target) {
+        // Nothing standing wears this colour: after a moment, spend the missile on any
+        // part, as a player would, so that the next colour comes.
+        if (_readyWithoutTarget < 0.f) _readyWithoutTarget = now;
+        if (now - _readyWithoutTarget < kNoTargetPatience) return;
+        _anyPart = true;
+        target = ChooseTarget(aim);
+        if (!target) return;
+      }
+      _readyWithoutTarget = -1.f;
       _target = target;
       Press(input, center);
       _lastMouseAbsolute = aim->mouseAbsolute();
@@ -202,7 +219,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         return;
       }
       BodyPart* target = _target.get();
-      if (!Shootable(target) || !Matches(target, gun->LoadedBullet())) {
+      if (!Shootable(target) || (!_anyPart && !Matches(target, gun->LoadedBullet()))) {
         target = ChooseTarget(aim);
         _target = target;
       }
@@ -252,7 +269,7 @@ BodyPart* PlaytestBot::ChooseTarget(AimController* aim) const {
   BodyPart* best = nullptr;
   float bestAngle = 1e9f;
   for (BodyPart* part : FindObjectsOfType<BodyPart>()) {
-    if (!Shootable(part) || !Matches(part, missile)) continue;
+    if (!Shootable(part) || (!_anyPart && !Matches(part, missile))) continue;
     const Vec2 a = AnglesInView(ct, AimPoint(part) - ct->position());
     const float angle = std::sqrt(a.x * a.x + a.y * a.y);
     // Ties go to the first in scene order, so the choice never depends on memory layout.
@@ -275,7 +292,7 @@ bool PlaytestBot::AimIsOnMatchingPart(AimController* aim) const {
       !hit.collider)
     return false;
   const BodyPart* part = hit.collider->gameObject()->GetComponent<BodyPart>();
-  return Shootable(part) && Matches(part, gun->LoadedBullet());
+  return Shootable(part) && (_anyPart || Matches(part, gun->LoadedBullet()));
 }
 
 void PlaytestBot::Press(InputSystem& input, const Vec2& at) {

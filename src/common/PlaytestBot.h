@@ -56,7 +56,8 @@ class PlaytestBot : public EngineSystem, public InputSource {
   void StartLevel(GameScene* scene);
   void EndLevel(const std::string& outcome);
   void PlayLevel(InputSystem& input, GameScene* scene, AimController* aim);
-  // The nearest standing part the loaded missile matches, by the angle from the aim.
+  // The nearest standing part the loaded missile matches (any part while _anyPart),
+  // by the angle from the aim.
   BodyPart* ChooseTarget(AimController* aim) const;
   bool AimIsOnMatchingPart(AimController* aim) const;
   void Press(InputSystem& input, const Vec2& at);
@@ -76,4 +77,6 @@ class PlaytestBot : public EngineSystem, public InputSource {
   Vec2 _pointer{0.f};
   Vec2 _lastMouseAbsolute{0.f};
   bool _pressed = false;
+  bool _anyPart = false;               // this shot takes any part: none matches
+  float _readyWithoutTarget = -1.f;    // real time since a missile waits for a target
 };
