@@ -1,5 +1,6 @@
 #include "characters/CharacterPlatform.h"
 
+#include "characters/MaterialManager.h"
 #include "flow/Player.h"
 #include "platform/anim/VoxelPile.h"
 #include "platform/core/Operations.h"
@@ -9,6 +10,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VoxelDebris.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
 
 namespace {
 Component* ComponentNamed(GameObject* g, const char* typeName) {
@@ -104,6 +107,7 @@ int SpawnPile(Component* pile, int materialId) {
   if (!p) return 0;
   if (!p->spawned()) p->materialId = materialId;
   p->Spawn();
+  if (p->spawned()) MaterialManager::Instance()->TrackPile(p);
   return p->spawned() ? p->voxelCount() : 0;
 }
 
@@ -144,5 +148,24 @@ std::vector<Mat4> PileVoxelMatrices(Component* pile) {
 
 void PileRemove(Component* pile) {
   if (VoxelPile* p = AsPile(pile)) p->Remove();
+}
+
+bool PileSpawned(Component* pile) {
+  VoxelPile* p = AsPile(pile);
+  VoxelDebris* d = Debris();
+  return p && d && p->spawned() && d->Exists(p->group());
+}
+
+void DrawPile(Component* pile, const std::vector<Material*>& materials) {
+  RenderSystem* rs = Engine::Current().GetSystem<RenderSystem>();
+  VoxelPile* p = AsPile(pile);
+  VoxelDebris* d = Debris();
+  if (!rs || !p || !d || !p->spawned()) return;
+  static Ref<Mesh> cube;
+  if (!cube) cube = Mesh::CreateCube();
+  const VoxelDebris::Range r = d->GroupRange(p->group());
+  const auto first = size_t(r.first), n = size_t(r.count);
+  rs->DrawInstancedByMaterial(cube.get(), materials, std::span(d->Matrices()).subspan(first, n),
+                              std::span(d->MaterialIds()).subspan(first, n), std::span(d->Alive()).subspan(first, n));
 }
 }  // namespace CharacterPlatform

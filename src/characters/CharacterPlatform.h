@@ -67,4 +67,8 @@ void PileFreeze(Component* pile);
 std::vector<Mat4> PileVoxelMatrices(Component* pile);
 // Stops drawing the pile's voxels and forgets them.
 void PileRemove(Component* pile);
+bool PileSpawned(Component* pile);
+// Queues the pile's shown voxels for this frame's render (nothing without a renderer):
+// voxel i with materials[its material slot].
+void DrawPile(Component* pile, const std::vector<Material*>& materials);
 }  // namespace CharacterPlatform

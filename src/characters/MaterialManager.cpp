@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "characters/CharacterPlatform.h"
 #include "flow/Index.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
@@ -78,4 +79,20 @@ int MaterialManager::DebrisMaterialId(Material* m) {
 Material* MaterialManager::DebrisMaterial(int id) const {
   if (id < 1 || id > int(_debrisMaterials.size())) return nullptr;
   return _debrisMaterials[size_t(id - 1)].get();
+}
+
+void MaterialManager::TrackPile(Component* pile) {
+  if (!pile) return;
+  for (const Ref<Component>& p : _piles)
+    if (p.get() == pile) return;
+  _piles.emplace_back(pile);
+}
+
+void MaterialManager::LateUpdate() {
+  std::erase_if(_piles, [](const Ref<Component>& p) { return !p || !CharacterPlatform::PileSpawned(p.get()); });
+  if (_piles.empty()) return;
+  // Slot 0 (no material) draws with the plain unlit base.
+  std::vector<Material*> materials{BaseUnlit()};
+  for (const Ref<Material>& m : _debrisMaterials) materials.push_back(m ? m.get() : BaseUnlit());
+  for (const Ref<Component>& p : _piles) CharacterPlatform::DrawPile(p.get(), materials);
 }

@@ -8,6 +8,7 @@
 #include "characters/EnemyFigure.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "aiming/Register.h"
 #include "common/Register.h"
 #include "flow/Register.h"
@@ -188,6 +189,54 @@ TEST_F(EnemyTemplates, DebugHitterHitsThePartUnderThePointer) {
   EXPECT_TRUE(e.part(B::Torso)->IsDestroyed());
   // Sky above the figure: nothing to hit.
   EXPECT_FALSE(hitter->HitPartAt({320.f, 470.f}));
+}
+
+}  // namespace
+}  // namespace chartest
+
+namespace chartest {
+namespace {
+
+// Pixels of the frame close to `c` (8-bit rounding and shading aside).
+int PixelsNear(RenderSystem* rs, const Color& c, float tolerance) {
+  int n = 0;
+  for (int y = 0; y < rs->height(); ++y)
+    for (int x = 0; x < rs->width(); ++x) {
+      const Color p = rs->ReadPixel(x, y);
+      if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance) ++n;
+    }
+  return n;
+}
+
+TEST_F(EnemyTemplates, BurstVoxelsAreDrawnInTheirPartsColour) {
+  RenderSystem* rs = engine.AddSystem<RenderSystem>();
+  std::string why;
+  if (!rs->InitHeadless(160, 120, &why)) GTEST_SKIP() << "no headless OpenGL context: " << why;
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->SetPosition({0.f, 1.5f, 0.f});
+  auto* camera = cam->AddComponent<Camera>();
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = Color::Black();
+  Enemy e = Spawn("Grunt", {0.f, 0.f, 5.f});
+  e.character->waiting = true;
+  Run(0.2f);
+  BodyPart* torso = e.part(B::Torso);
+  const Color voxel = torso->voxelMaterial()->color;  // unlit: drawn as it is
+  const int before = PixelsNear(rs, voxel, 0.04f);
+  torso->Hit(false);
+  engine.Frame(kDt);
+  const int after = PixelsNear(rs, voxel, 0.04f);
+  EXPECT_GT(after, before + 30) << "the torso's voxels fill its place in their own colour";
+  // They fly apart and fall: two seconds later most of them lie low in the view.
+  Run(2.f);
+  int low = 0, high = 0;
+  for (int y = 0; y < rs->height(); ++y)
+    for (int x = 0; x < rs->width(); ++x) {
+      const Color p = rs->ReadPixel(x, y);
+      if (std::abs(p.r - voxel.r) <= 0.04f && std::abs(p.g - voxel.g) <= 0.04f && std::abs(p.b - voxel.b) <= 0.04f)
+        (y < rs->height() / 3 ? low : high)++;
+    }
+  EXPECT_GT(low, high) << before << " " << after << " " << low << " " << high;
 }
 
 }  // namespace
