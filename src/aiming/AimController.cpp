@@ -6,6 +6,7 @@
 #include "aiming/PlayerGun.h"
 #include "characters/BodyPart.h"
 #include "characters/ColorHelper.h"
+#include "characters/ShotTargets.h"
 #include "characters/VoxelColorCharacter.h"
 #include "characters/WeakSpot.h"
 #include "flow/FloatVariable.h"
@@ -244,6 +245,8 @@ bool AimController::Shoot() {
   FloatVariable* bullets = playerBullets.get();
   PlayerGun* gun = _gun.get();
   if (!bullets || bullets->value <= 0.f || !gun) return false;
+  // Nothing in the gun: a shot would spend a missile that never flies.
+  if (!gun->LoadedBullet()) return false;
   _isAiming = false;
   _hasShot = true;
   bullets->value -= 1.f;
@@ -252,7 +255,7 @@ bool AimController::Shoot() {
   const Vec3 origin = cam ? cam->transform()->position() : transform()->position();
   const Vec3 dir = cam ? cam->transform()->forward() : transform()->forward();
   RaycastHit hit;
-  if (!Physics::Raycast(origin, dir, hit, 1000.f, LayerMask::All(), QueryTriggerInteraction::Ignore)) {
+  if (!ShotTargets::Raycast(origin, dir, hit, 1000.f)) {
     Camera* main = Camera::main();
     const Vec3 point = main ? main->transform()->position() + main->transform()->forward() * 150.f
                             : origin + dir * 150.f;

@@ -4,6 +4,7 @@
 #include "aiming/PlayerGun.h"
 #include "characters/BodyPart.h"
 #include "characters/ColorHelper.h"
+#include "characters/ShotTargets.h"
 #include "characters/Villager.h"
 #include "characters/WeakSpot.h"
 #include "platform/core/Random.h"
@@ -127,8 +128,9 @@ void Bullet::Update() {
       ApplyYaw();
     }
     RaycastHit hit;
-    if (Physics::SphereCast(t->position(), kProbeRadius, -_shootDir, hit, step * 2.f) && hit.collider &&
-        !hit.collider->isTrigger) {
+    if (Physics::SphereCast(t->position(), kProbeRadius, -_shootDir, hit, step * 2.f, Physics::DefaultRaycastLayers,
+                            QueryTriggerInteraction::Collide) &&
+        ShotTargets::StopsShot(hit.collider)) {
       GameObject* go = hit.collider->gameObject();
       if (BodyPart* part = go->GetComponent<BodyPart>()) {
         if (!part->indestructible && (ColorHelper::CalculateDeltaE(part->color, color) < 1.0 || IsRainbowMissile)) {
