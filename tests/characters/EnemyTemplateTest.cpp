@@ -241,3 +241,54 @@ TEST_F(EnemyTemplates, BurstVoxelsAreDrawnInTheirPartsColour) {
 
 }  // namespace
 }  // namespace chartest
+
+namespace chartest {
+namespace {
+
+// One scene, the same seed: every number a burst draws comes from the engine's
+// generator, so two runs put every loose voxel in the same place.
+std::vector<Mat4> BurstOnce(uint64_t seed) {
+  Engine engine(EngineSettings{.seed = seed, .fixedDeltaTime = kDt});
+  RegisterCharacterTypes();
+  auto* db = engine.AddSystem<AssetDatabase>("assets");
+  db->SetReportToLog(false);
+  engine.AddSystem<TweenSystem>();
+  AddPhysicsWorld(engine);
+  engine.AddSystem<NavigationSystem>();
+  engine.AddSystem<AnimationSystem>();
+  AddGround();
+  NavMeshBuildInput in;
+  in.AddBox({NavMeshSourceKind::Walkable, {0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f}});
+  NavMesh::AddNavMeshData(NavMeshData::Create(in));
+  GameObject* g = db->InstantiateTemplate("characters/Grunt.json", Vec3(0.f, 0.f, 3.f), kIdentityQuat);
+  if (!g) return {};
+  engine.RunFrames(20, kDt);
+  for (BodyPart* p : g->GetComponentsInChildren<BodyPart>()) p->Hit(false);
+  engine.RunFrames(90, kDt);
+  return Debris().Matrices();
+}
+
+TEST(EnemyDeterminism, SameSeedSameBurst) {
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
+  RegisterTweenTypes();
+  RegisterRenderTypes();
+  RegisterAnimTypes();
+  RegisterServicesTypes();
+  RegisterFlowTypes();
+  RegisterAimingTypes();
+  RegisterProjectileTypes();
+  RegisterCommonTypes();
+  RegisterHudTypes();
+  const std::vector<Mat4> a = BurstOnce(11), b = BurstOnce(11), c = BurstOnce(12);
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "voxel " << i;
+  ASSERT_EQ(a.size(), c.size());
+  bool differs = false;
+  for (size_t i = 0; i < a.size() && !differs; ++i) differs = a[i] != c[i];
+  EXPECT_TRUE(differs) << "another seed scatters the voxels differently";
+}
+
+}  // namespace
+}  // namespace chartest
