@@ -17,6 +17,8 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -42,6 +44,13 @@ TEST(Content, EveryLevelSetsUpInTheGameScene) {
     ASSERT_NE(aim->aimCamera(), nullptr);
     EXPECT_EQ(Camera::main(), aim->aimCamera());
     EXPECT_FALSE(FindObjectsOfType<VoxelColorCharacter>().empty());
+    // Each figure is drawn where its enemy stands: its bones are the enemy's own.
+    for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>()) {
+      SkinnedMeshRenderer* r = e->gameObject()->GetComponentInChildren<SkinnedMeshRenderer>();
+      ASSERT_NE(r, nullptr);
+      ASSERT_NE(r->rootBone.get(), nullptr);
+      EXPECT_TRUE(r->rootBone->IsChildOf(e->transform())) << e->gameObject()->name;
+    }
     EXPECT_FALSE(lv->levelSegments.empty());
     // The level's colours were recorded from real body parts.
     EXPECT_FALSE(lv->allColorsThatExisted.empty());
@@ -54,6 +63,31 @@ TEST(Content, TheLoaderOpensTheGame) {
   EXPECT_TRUE(run.Run(5.f, [&] { return run.engine().activeSceneName() == "Game"; }));
   ASSERT_NE(GameManager::Existing(), nullptr);
   EXPECT_EQ(FindObjectsOfType<GameManager>(true).size(), 1u);
+}
+
+// The first level as a player sees it: the enemy in the middle of the view, in its
+// two colours, under a sky that is brighter above than at the horizon.
+TEST(Content, TheFirstLevelShowsItsEnemyInItsColours) {
+  ScenarioRun run(0, "Game", 0.033f, 1, {180.f, 320.f});
+  if (!run.rendering) GTEST_SKIP() << "no offscreen rendering here";
+  run.Run(3.f);
+  const std::vector<uint8_t> px = run.session->render()->ReadPixels();
+  ASSERT_EQ(px.size(), size_t(180 * 320 * 4));
+  auto at = [&](int x, int y) { return &px[size_t((y * 180 + x) * 4)]; };
+  int red = 0, blue = 0;
+  // The middle of the view, above the launcher in the lower right.
+  for (int y = 110; y < 220; ++y)
+    for (int x = 55; x < 125; ++x) {
+      const uint8_t* p = at(x, y);
+      red += p[0] > 150 && p[1] < 80 && p[2] < 80;
+      blue += p[2] > 150 && p[0] < 80 && p[1] < 140;
+    }
+  EXPECT_GT(red, 40);
+  EXPECT_GT(blue, 10);
+  const uint8_t* top = at(90, 315);
+  const uint8_t* horizon = at(5, 170);
+  EXPECT_GT(top[2], top[0]);                     // blue sky
+  EXPECT_GT(int(horizon[0]), int(top[0]) + 30);  // paler towards the horizon
 }
 
 std::vector<std::string> BotLines(int levels) {

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/core/Screen.h"
+#include "platform/render/RenderSystem.h"
+
 namespace {
 std::filesystem::path FreshDir() {
   static std::atomic<int> counter{0};
@@ -15,7 +18,8 @@ std::filesystem::path FreshDir() {
 }
 }  // namespace
 
-ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t seed) : saveDir(FreshDir()) {
+ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t seed, Vec2 renderSize)
+    : saveDir(FreshDir()) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   RegisterAllTypes();
   AppOptions o;
@@ -26,8 +30,17 @@ ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t
   o.scene = scene;
   o.saveDir = saveDir.string();
   o.frames = 0;
+  if (renderSize.x > 0.f) {
+    o.width = int(renderSize.x);
+    o.height = int(renderSize.y);
+  }
   session = std::make_unique<Session>(o);
   EXPECT_LT(session->Create(), 0);
+  if (renderSize.x > 0.f) {
+    std::string error;
+    rendering = session->render()->InitHeadless(o.width, o.height, &error);
+    EXPECT_TRUE(rendering) << error;
+  }
   EXPECT_LT(session->LoadStartScene(), 0);
 }
 

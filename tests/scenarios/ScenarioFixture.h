@@ -17,9 +17,12 @@
 struct ScenarioRun {
   std::filesystem::path saveDir;
   std::unique_ptr<Session> session;
+  bool rendering = false;
 
   // A session on `scene` with the level `level` (-1: the saved progress), frames of `dt`.
-  explicit ScenarioRun(int level, const std::string& scene = "Game", float dt = 0.033f, uint64_t seed = 1);
+  // With `renderSize` set, frames are drawn offscreen at that size (x by y pixels).
+  explicit ScenarioRun(int level, const std::string& scene = "Game", float dt = 0.033f, uint64_t seed = 1,
+                       Vec2 renderSize = {0.f, 0.f});
   ~ScenarioRun();
 
   Engine& engine() { return session->engine(); }
