@@ -4,6 +4,7 @@
 #include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
 #include "characters/MaterialManager.h"
+#include "characters/SubmeshCreator.h"
 #include "characters/VoxelCharacterColorConfig.h"
 #include "characters/VoxelColor.h"
 #include "characters/Villager.h"
@@ -21,6 +22,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<MaterialManager>();
   TypeRegistry::RegisterComponent<EnemyFigure>();
   TypeRegistry::RegisterComponent<DebugPartHitter>();
+  TypeRegistry::RegisterComponent<SubmeshCreator>();
   TypeRegistry::RegisterComponent<Villager>();
   TypeRegistry::RegisterComponent<VillagerReactionBubble>();
   Operations::Register<Villager>("Celebrate", &Villager::Celebrate);

@@ -1,6 +1,8 @@
 // How an enemy paints itself from its colour configuration, and what it does with
 // configurations and sub-mesh maps that do not fit.
 #include "CharacterFixture.h"
+#include "characters/SubmeshCreator.h"
+#include "platform/render/Mesh.h"
 
 namespace chartest {
 namespace {
@@ -79,6 +81,40 @@ TEST_F(MaterialSetup, RouteWithEmptyEntriesKeepsWalking) {
   RunUntil(20.f, [&] { return e.character->patrolTargetIndex() >= 3; });
   EXPECT_GE(e.character->patrolTargetIndex(), 3);
   EXPECT_FLOAT_EQ(e.character->targetPos().x, 6.f);
+}
+
+}  // namespace
+}  // namespace chartest
+
+namespace chartest {
+namespace {
+
+TEST_F(MaterialSetup, SubmeshCreatorSplitsACopyIntoTwoRanges) {
+  struct Case {
+    int indices;
+    SubMesh first, second;
+  };
+  // A mesh as large as the tool expects, and a small one whose ranges are cut to it.
+  const Case cases[] = {{15000, {0, 4998}, {5001, 8898}}, {600, {0, 600}, {600, 0}}};
+  for (const Case& c : cases) {
+    Mesh* original = engine.CreateAsset<Mesh>();
+    original->vertices.assign(3, Vec3(0.f));
+    original->indices.assign(size_t(c.indices), 0);
+    GameObject* g = GameObject::Create("Figure");
+    auto* skin = g->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = original;
+    g->AddComponent<SubmeshCreator>();
+    engine.Frame(kDt);
+    Mesh* split = skin->sharedMesh.get();
+    ASSERT_NE(split, original) << "the shared mesh is left alone";
+    EXPECT_TRUE(original->subMeshes.empty());
+    ASSERT_EQ(split->subMeshCount(), 2);
+    EXPECT_EQ(split->GetSubMesh(0).indexStart, c.first.indexStart);
+    EXPECT_EQ(split->GetSubMesh(0).indexCount, c.first.indexCount);
+    EXPECT_EQ(split->GetSubMesh(1).indexStart, c.second.indexStart);
+    EXPECT_EQ(split->GetSubMesh(1).indexCount, c.second.indexCount);
+    EXPECT_EQ(split->Validate(), "") << c.indices << " indices";
+  }
 }
 
 }  // namespace
