@@ -4,10 +4,13 @@
 #include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
 #include "characters/MaterialManager.h"
+#include "characters/NavMeshWalker.h"
+#include "characters/SetWalkSpeedOnAnimationStateEnter.h"
 #include "characters/SubmeshCreator.h"
 #include "characters/VoxelCharacterColorConfig.h"
 #include "characters/VoxelColor.h"
 #include "characters/Villager.h"
+#include "characters/VoxelCharacterDebugText.h"
 #include "characters/VoxelColorCharacter.h"
 #include "characters/WeakSpot.h"
 #include "platform/core/Operations.h"
@@ -23,6 +26,9 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<EnemyFigure>();
   TypeRegistry::RegisterComponent<DebugPartHitter>();
   TypeRegistry::RegisterComponent<SubmeshCreator>();
+  TypeRegistry::RegisterComponent<VoxelCharacterDebugText>();
+  TypeRegistry::RegisterComponent<NavMeshWalker>();
+  StateBehaviours::Register<SetWalkSpeedOnAnimationStateEnter>();
   TypeRegistry::RegisterComponent<Villager>();
   TypeRegistry::RegisterComponent<VillagerReactionBubble>();
   Operations::Register<Villager>("Celebrate", &Villager::Celebrate);
