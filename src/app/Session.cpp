@@ -145,9 +145,10 @@ int Session::Create() {
 
 int Session::LoadStartScene() {
   const std::string scene = _options.scene.empty() ? kStartScene : _options.scene;
+  // The engine has said why (no such scene, or a file with errors); name the flag.
   if (!_engine->LoadSceneNow(scene))
-    return Fail(2, "chromashot: --scene: no scene named '" + scene + "' (neither built in nor in assets/scenes/" +
-                       scene + ".json, or the file has errors)");
+    return Fail(2, std::string("chromashot: ") + (_options.scene.empty() ? "the start scene" : "--scene") +
+                       ": cannot start in '" + scene + "'");
   return -1;
 }
 
