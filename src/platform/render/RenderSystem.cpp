@@ -395,7 +395,9 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
     bad |= v < 0 || size_t(v) >= m->vertices.size();
     idx[i] = v < 0 || size_t(v) >= m->vertices.size() ? 0u : uint32_t(v);
   }
-  if (bad) Log::Error("Mesh '" + m->name + "': " + m->Validate());
+  if (bad)
+    Log::Error((m->assetPath.empty() ? "Mesh '" + m->name + "'" : m->assetPath) + ": " + m->Validate() +
+               "; the bad indices draw vertex 0");
   const std::vector<Vertex> verts = ToVertices(*m);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

@@ -2,6 +2,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Layers.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
@@ -371,5 +372,29 @@ TEST_F(DrawTest, ScreenshotIsWrittenTopRowFirst) {
   EXPECT_EQ(px[(size_t(h - 1) * size_t(w)) * 4], 255) << "top row red";
   EXPECT_EQ(px[0], 0) << "bottom row black";
   EXPECT_FALSE(render->Screenshot("/nonexistent-dir/x.png"));
+}
+}  // namespace
+
+namespace {
+TEST_F(DrawTest, AMeshWithBadIndicesIsReportedOnceAndStillDrawn) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MeshRenderer* r = MakeBox({0, 0, 0}, {1, 0, 0, 1});
+  Mesh* broken = r->mesh->Copy();
+  broken->assetPath = "meshes/broken.json";
+  broken->indices[4] = 9999;
+  broken->indices[5] = -3;
+  r->mesh = broken;
+  std::vector<std::string> errors;
+  auto old = Log::SetSink([&](LogLevel l, const std::string& s) {
+    if (l == LogLevel::Error) errors.push_back(s);
+  });
+  engine->Frame();
+  engine->Frame();
+  Log::SetSink(old);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("meshes/broken.json"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("indices[4] is 9999"), std::string::npos) << errors[0];
+  EXPECT_TRUE(Near(PixelAt(cam, {0.2f, -0.2f, -0.5f}), {1, 0, 0})) << "the other faces still draw";
 }
 }  // namespace

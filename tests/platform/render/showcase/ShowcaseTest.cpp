@@ -76,7 +76,7 @@ TEST_F(ShowcaseTest, SkyFogRedBoxAndTextAreWhereExpected) {
   EXPECT_EQ(darkIn(int(anchor.x + size.x + 10), int(anchor.x + 2 * size.x + 10)), 0);
 }
 
-TEST_F(ShowcaseTest, TheTrailFollowsTheCircilingObject) {
+TEST_F(ShowcaseTest, TheTrailFollowsTheCirclingObject) {
   Load();
   if (IsSkipped()) return;
   GameObject* comet = GameObject::Find("Comet");
