@@ -129,6 +129,26 @@ TEST_F(EnemyMovement, TauntAtStartStopsForSevenSeconds) {
   EXPECT_FLOAT_EQ(e.character->walkSpeed, 3.f);
 }
 
+TEST_F(EnemyMovement, RandomTauntsComeEveryTenToSixtySecondsWithoutStopping) {
+  Enemy e = MakeEnemy({0.f, 0.f, 0.f}, TenParts(), [](Enemy& en) { en.character->tauntRandomly = true; });
+  std::vector<float> taunts;
+  bool was = false;
+  RunUntil(100.f, [&] {
+    const bool now = e.animator->GetBool("Battlecry");
+    if (now && !was) taunts.push_back(engine.time());
+    was = now;
+    EXPECT_FLOAT_EQ(e.character->walkSpeed, 3.f);
+    return false;
+  });
+  ASSERT_GE(taunts.size(), 2u);
+  EXPECT_GE(taunts[0], 10.f);
+  EXPECT_LE(taunts[0], 30.2f);
+  for (size_t i = 1; i < taunts.size(); ++i) {
+    EXPECT_GE(taunts[i] - taunts[i - 1], 10.f);
+    EXPECT_LE(taunts[i] - taunts[i - 1], 60.2f);
+  }
+}
+
 TEST_F(EnemyMovement, CrouchesWhileAimedAtAndStandsTwoSecondsAfter) {
   Enemy e = MakeEnemy({0.f, 0.f, 0.f}, TenParts(), [](Enemy& en) { en.character->crouchWhenTargeted = true; });
   Run(0.5f);
