@@ -373,7 +373,11 @@ void VoxelColorCharacter::HideAlert() {
 
 void VoxelColorCharacter::CollapseCheck() {
   const int shootable = getNumShootableParts();
-  if (shootable != 2 && shootable != 3) return;
+  // Once the head is gone every part is marked to go, so the missiles no longer take
+  // those colours: parts still standing then (legs that hang on nothing) would keep
+  // the enemy alive and the level unwinnable, so the figure collapses as well.
+  const bool doomed = shootable > 0 && !isAliveAndWillNotDieSoon();
+  if (shootable != 2 && shootable != 3 && !doomed) return;
   HideAlert();
   // Everything still standing goes, the indestructible parts too: an indestructible
   // part left hanging on nothing would keep the enemy alive for ever.
