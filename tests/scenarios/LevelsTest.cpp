@@ -99,11 +99,13 @@ std::vector<std::string> BotLines(int levels) {
   return lines;
 }
 
-TEST(Content, TheBotWinsTheFirstTutorialAndRepeatsItself) {
-  const std::vector<std::string> first = BotLines(1);
-  ASSERT_EQ(first.size(), 1u);
+// Both tutorials in a row (the scene reloaded in between), the same way twice.
+TEST(Content, TheBotWinsTheTutorialsAndRepeatsItself) {
+  const std::vector<std::string> first = BotLines(2);
+  ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0].rfind("level 0: won", 0), 0u) << first[0];
-  EXPECT_EQ(BotLines(1), first);
+  EXPECT_EQ(first[1].rfind("level 1: won", 0), 0u) << first[1];
+  EXPECT_EQ(BotLines(2), first);
 }
 
 }  // namespace
