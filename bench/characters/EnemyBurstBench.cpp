@@ -77,6 +77,9 @@ Result Run(const std::vector<std::string>& enemies) {
     spawned.push_back(c);
   }
   engine.RunFrames(30, dt);  // set-up, first destinations
+  if (std::getenv("BENCH_TRACE"))
+    for (VoxelColorCharacter* c : spawned)
+      std::printf("  %s: %zu parts\n", c->gameObject()->name.c_str(), c->bodyParts().size());
 
   // Every part of every enemy, hit one after the other, evenly over one second.
   std::vector<Ref<BodyPart>> targets;

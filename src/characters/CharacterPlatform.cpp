@@ -94,7 +94,8 @@ Component* FindPile(GameObject* destroyedState) {
 std::vector<Component*> FindPiles(GameObject* root) {
   std::vector<Component*> out;
   if (root)
-    for (VoxelPile* p : root->GetComponentsInChildren<VoxelPile>(true)) out.push_back(p);
+    for (VoxelPile* p : root->GetComponentsInChildren<VoxelPile>(true))
+      if (!p->IsDestroying()) out.push_back(p);
   return out;
 }
 

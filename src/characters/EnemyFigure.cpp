@@ -7,6 +7,8 @@
 #include "platform/anim/AnimatorStateMachine.h"
 #include "platform/anim/FigureBuilder.h"
 #include "platform/anim/FigureDescription.h"
+#include "platform/anim/VoxelPile.h"
+#include "platform/core/FieldCopy.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -23,6 +25,21 @@ const Hanging kLimbs[] = {
     {BodyPartType::LegUpperRight, {BodyPartType::LegLowerRight}},
 };
 const Hanging kTorso = {BodyPartType::Torso, {BodyPartType::Head, BodyPartType::ArmUpperLeft, BodyPartType::ArmUpperRight}};
+
+// The part's destroyed state: a hidden child holding the part's voxel pile, so that
+// the pile can leave the figure when the part breaks while the part object (and
+// whatever hangs on it) stays on its bone.
+GameObject* PileObjectFor(GameObject* part) {
+  if (Transform* existing = part->transform()->Find("DestroyedState")) return existing->gameObject();
+  VoxelPile* source = part->GetComponent<VoxelPile>();
+  if (!source) return nullptr;
+  GameObject* d = GameObject::Create("DestroyedState", part->transform());
+  auto* pile = d->AddComponent<VoxelPile>();
+  CopyFields([source](FieldVisitor& v) { source->Fields(v); }, [pile](FieldVisitor& v) { pile->Fields(v); }, {});
+  d->SetActive(false);
+  Destroy(source);
+  return d;
+}
 }  // namespace
 
 void EnemyFigure::Fields(FieldVisitor& v) {
@@ -69,7 +86,7 @@ void EnemyFigure::Awake() {
     auto* bp = t->gameObject()->AddComponent<BodyPart>();
     bp->bodyPartType = type;
     if (const FigurePartDesc* d = desc.FindPart(order[i])) bp->indestructible = d->indestructible;
-    if (Transform* pile = t->Find("DestroyedState")) bp->destroyedState = pile->gameObject();
+    bp->destroyedState = PileObjectFor(t->gameObject());
     parts[int(type)] = bp;
   }
   auto hang = [&](const Hanging& h) {

@@ -108,6 +108,7 @@ TEST_F(EnemyTemplates, EveryEnemyIsDressedAndPaintedFromItsConfiguration) {
       EXPECT_EQ(p->color, e.character->colorConfig->GetColorFromBodyPartType(p->bodyPartType)) << n;
       ASSERT_NE(p->destroyedState.get(), nullptr) << n;
       EXPECT_GT(p->destroyedState->GetComponent<VoxelPile>()->voxelCount(), 0) << n;
+      EXPECT_EQ(p->GetComponent<VoxelPile>(), nullptr) << n << ": the pile moved into the destroyed state";
       Material* m = e.renderer->materials[size_t(p->subMeshIndex)].get();
       ASSERT_NE(m, nullptr);
       if (!p->indestructible) EXPECT_EQ(m->color, p->color) << n << " " << EnumNames<B>::names[int(p->bodyPartType)];
