@@ -70,7 +70,10 @@ void EnemyFigure::Awake() {
   Animator* animator = root->GetComponent<Animator>();
   if (!animator) {
     animator = root->AddComponent<Animator>();
-    if (Animator* a = proto->GetComponent<Animator>()) animator->positionScale = a->positionScale;
+    if (Animator* a = proto->GetComponent<Animator>()) {
+      animator->positionScale = a->positionScale;
+      animator->controller = a->controller;  // the figure's own, unless the template names one
+    }
   }
   if (stateMachine) animator->controller = stateMachine;
 
