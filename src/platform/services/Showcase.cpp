@@ -83,8 +83,8 @@ void ShowcaseVoxelBurst::Start() {
     _spin[i] = Random::Range(0.f, 360.f);
     _material[i] = Random::Range(0, int(_materials.size()));
   }
-  // With a physics world the cubes are real loose voxels on Bullet, thrown by an
-  // explosion below the cluster; without one they fly on the simple motion below.
+  // With a physics world the cubes are real loose voxels on Bullet; without one they
+  // fly on the simple motion below.
   _group = 0;
   if (PhysicsWorld* world = PhysicsWorld::Current()) {
     std::vector<Quat> rotations(n);
@@ -92,7 +92,8 @@ void ShowcaseVoxelBurst::Start() {
     const Vec3 half(voxelSize * 0.5f);
     VoxelDebris& debris = world->debris();
     _group = debris.Spawn(_position, rotations, std::span<const Vec3>(&half, 1), _material);
-    debris.Release(_group, kBurstOrigin + Vec3(0.f, -1.2f, 0.f), speed * 1.6f, 6.f, 0.5f);
+    // Each voxel gets its own throw, so the burst spreads like a spray rather than a shell.
+    for (size_t i = 0; i < n; ++i) debris.ReleaseVoxel(_group, int(i), _velocity[i] * debris.settings.voxelMass);
   }
 }
 
