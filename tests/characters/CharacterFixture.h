@@ -51,13 +51,13 @@ void AddGround();
 bool HasEnabledCollider(GameObject* g);
 
 // What an enemy is made of in a test.
-struct PartSpec {
+struct PartLook {
   BodyPartType type;
   int colorIndex;  // into the fixture's palette
   bool indestructible = false;
 };
 
-inline std::vector<PartSpec> TenParts() {
+inline std::vector<PartLook> TenParts() {
   // Two colours spread so that neighbours along the limbs differ unless a test
   // says otherwise.
   return {{BodyPartType::Head, 0},         {BodyPartType::Torso, 1},        {BodyPartType::ArmUpperLeft, 2},
@@ -118,13 +118,13 @@ struct CharacterScene : ::testing::Test {
     machine->states = {AnimatorStateDef{.name = "Idle"}};
   }
 
-  // A colour configuration from part specs (the last spec of a type wins).
-  VoxelCharacterColorConfig* ConfigFor(const std::vector<PartSpec>& specs) {
+  // A colour configuration from part looks (the last spec of a type wins).
+  VoxelCharacterColorConfig* ConfigFor(const std::vector<PartLook>& looks) {
     auto* c = engine.CreateAsset<VoxelCharacterColorConfig>();
     AssetRef<VoxelColor>* slots[] = {&c->head,         &c->torso,         &c->armUpperLeft, &c->armUpperRight,
                                      &c->armLowerLeft, &c->armLowerRight, &c->legUpperLeft, &c->legUpperRight,
                                      &c->legLowerLeft, &c->legLowerRight};
-    for (const PartSpec& s : specs) *slots[int(s.type)] = palette[size_t(s.colorIndex)];
+    for (const PartLook& s : looks) *slots[int(s.type)] = palette[size_t(s.colorIndex)];
     return c;
   }
 
@@ -132,7 +132,7 @@ struct CharacterScene : ::testing::Test {
   // material slot a part, an armature, and one child a part with a trigger collider.
   // `configure` runs before the enemy's first frame.
   template <class F>
-  Enemy MakeEnemy(const Vec3& at, const std::vector<PartSpec>& specs, F&& configure) {
+  Enemy MakeEnemy(const Vec3& at, const std::vector<PartLook>& looks, F&& configure) {
     Enemy e;
     e.root = GameObject::Create("Enemy");
     e.root->SetActive(false);  // finish building before the first Awake
@@ -141,20 +141,20 @@ struct CharacterScene : ::testing::Test {
     e.animator = e.root->AddComponent<Animator>();
     e.animator->controller = machine;
     e.character = e.root->AddComponent<VoxelColorCharacter>();
-    e.character->colorConfig = ConfigFor(specs);
+    e.character->colorConfig = ConfigFor(looks);
     e.character->transparentMaterial = transparent;
     e.character->walkSpeed = 3.f;
     e.character->turnSpeed = 360.f;
 
     GameObject* mesh = GameObject::Create("Mesh", e.root->transform());
     e.renderer = mesh->AddComponent<SkinnedMeshRenderer>();
-    e.renderer->materials.resize(specs.size());
+    e.renderer->materials.resize(looks.size());
     GameObject* armature = GameObject::Create("Armature", e.root->transform());
     GameObject::Create("Hips", armature->transform())->transform()->SetLocalPosition({0.f, 1.f, 0.f});
     e.character->armature = armature;
 
     int index = 0;
-    for (const PartSpec& s : specs) {
+    for (const PartLook& s : looks) {
       GameObject* go = GameObject::Create(EnumNames<BodyPartType>::names[int(s.type)], armature->transform());
       go->transform()->SetLocalPosition({0.f, 0.2f + 0.18f * float(9 - int(s.type)), 0.f});
       AddTriggerBox(go, Vec3(0.3f));
@@ -177,8 +177,8 @@ struct CharacterScene : ::testing::Test {
     e.root->SetActive(true);
     return e;
   }
-  Enemy MakeEnemy(const Vec3& at, const std::vector<PartSpec>& specs = TenParts()) {
-    return MakeEnemy(at, specs, [](Enemy&) {});
+  Enemy MakeEnemy(const Vec3& at, const std::vector<PartLook>& looks = TenParts()) {
+    return MakeEnemy(at, looks, [](Enemy&) {});
   }
 
   GameObject* MakePoint(const std::string& name, const Vec3& at, const std::string& tag = "Untagged") {

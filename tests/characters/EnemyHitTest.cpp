@@ -33,9 +33,9 @@ TEST_F(EnemyHits, SameColouredParentFallsWithTheHitPart) {
     bool parentFalls;
   };
   for (const Case c : {Case{"same colour", 4, true}, Case{"other colour", 2, false}}) {
-    std::vector<PartSpec> specs = TenParts();
-    specs[size_t(B::ArmUpperLeft)].colorIndex = c.parentColour;  // ArmLowerLeft wears colour 4
-    Enemy e = MakeEnemy({0.f, 0.f, 0.f}, specs, [](Enemy& en) {
+    std::vector<PartLook> looks = TenParts();
+    looks[size_t(B::ArmUpperLeft)].colorIndex = c.parentColour;  // ArmLowerLeft wears colour 4
+    Enemy e = MakeEnemy({0.f, 0.f, 0.f}, looks, [](Enemy& en) {
       en.part(B::ArmUpperLeft)->dependentParts = {en.part(B::ArmLowerLeft)};
     });
     Run(0.1f);
@@ -138,9 +138,9 @@ TEST_F(EnemyHits, CollapseWithTwoOrThreeShootablePartsLeft) {
 
 TEST_F(EnemyHits, CollapseAlsoTakesIndestructibleParts) {
   // Armour hanging on the last parts must not keep the figure alive for ever.
-  std::vector<PartSpec> specs = TenParts();
-  specs[size_t(B::Torso)].indestructible = true;
-  Enemy e = MakeEnemy({0.f, 0.f, 0.f}, specs);
+  std::vector<PartLook> looks = TenParts();
+  looks[size_t(B::Torso)].indestructible = true;
+  Enemy e = MakeEnemy({0.f, 0.f, 0.f}, looks);
   Run(0.1f);
   EXPECT_FALSE(e.part(B::Torso)->IsShootable());
   EXPECT_TRUE(e.part(B::Torso)->IsShootableOrIndestructible());

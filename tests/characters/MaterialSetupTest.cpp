@@ -27,9 +27,9 @@ TEST_F(MaterialSetup, EnemyWithoutConfigurationKeepsItsAuthoredLook) {
 }
 
 TEST_F(MaterialSetup, IndestructiblePartsWearTheArmourMaterial) {
-  std::vector<PartSpec> specs = TenParts();
-  specs[size_t(B::Torso)].indestructible = true;
-  Enemy e = MakeEnemy({0.f, 0.f, 0.f}, specs);
+  std::vector<PartLook> looks = TenParts();
+  looks[size_t(B::Torso)].indestructible = true;
+  Enemy e = MakeEnemy({0.f, 0.f, 0.f}, looks);
   Run(0.1f);
   Material* armour = MaterialManager::Instance()->IndestructibleMaterial();
   BodyPart* torso = e.part(B::Torso);
