@@ -118,7 +118,7 @@ struct CharacterScene : ::testing::Test {
     machine->states = {AnimatorStateDef{.name = "Idle"}};
   }
 
-  // A colour configuration from part looks (the last spec of a type wins).
+  // A colour configuration from part looks (the last look of a type wins).
   VoxelCharacterColorConfig* ConfigFor(const std::vector<PartLook>& looks) {
     auto* c = engine.CreateAsset<VoxelCharacterColorConfig>();
     AssetRef<VoxelColor>* slots[] = {&c->head,         &c->torso,         &c->armUpperLeft, &c->armUpperRight,
