@@ -31,8 +31,11 @@ TEST(Content, AssetsValidate) {
 TEST(Content, EveryLevelSetsUpInTheGameScene) {
   for (int level = 0; level < 6; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
+    Log::ResetCounts();
     ScenarioRun run(level, "Game");
     run.Run(0.7f);
+    EXPECT_EQ(Log::ErrorCount(), 0);
+    EXPECT_EQ(Log::WarningCount(), 0);
     EXPECT_EQ(run.engine().activeSceneName(), "Game");
     GameScene* scene = FindObjectOfType<GameScene>();
     ASSERT_NE(scene, nullptr);
