@@ -164,9 +164,26 @@ void SetupInstanceLayout(GLuint instanceVbo) {
 
 std::vector<Vertex> ToVertices(const Mesh& m) {
   std::vector<Vertex> out(m.vertices.size());
+  // A mesh made without normals still shades: each vertex takes the average of the
+  // faces around it.
+  std::vector<Vec3> faceNormals;
+  if (m.normals.size() != m.vertices.size()) {
+    faceNormals.assign(m.vertices.size(), Vec3(0.f));
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const int a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+      const size_t n = m.vertices.size();
+      if (a < 0 || b < 0 || c < 0 || size_t(a) >= n || size_t(b) >= n || size_t(c) >= n) continue;
+      const Vec3 fn = glm::cross(m.vertices[size_t(b)] - m.vertices[size_t(a)], m.vertices[size_t(c)] - m.vertices[size_t(a)]);
+      for (int v : {a, b, c}) faceNormals[size_t(v)] += fn;
+    }
+    for (Vec3& fn : faceNormals) {
+      const float len = glm::length(fn);
+      fn = len > 0.f ? fn / len : Vector3::up;
+    }
+  }
   for (size_t i = 0; i < out.size(); ++i) {
     out[i].position = m.vertices[i];
-    out[i].normal = i < m.normals.size() ? m.normals[i] : Vector3::up;
+    out[i].normal = faceNormals.empty() ? m.normals[i] : faceNormals[i];
     out[i].color = i < m.colors.size() ? m.colors[i].ToVec4() : Vec4(1.f);
     out[i].uv = i < m.uv.size() ? m.uv[i] : Vec2(0.f);
   }

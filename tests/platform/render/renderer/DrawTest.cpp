@@ -117,12 +117,14 @@ TEST_F(DrawTest, LightShadeAndShadowDarkenTheGround) {
   sun->transform()->SetEulerAngles({90, 0, 0});  // straight down
   auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
   ground->mesh = Mesh::CreatePlane(50.f);
+  ground->mesh->normals.clear();  // made without normals: shaded from its faces all the same
   ground->SetMaterial(0, Material::Create("Lit", Color::White()));
   MakeBox({0, 2.f, 0}, Color::White(), "Lit", 1.5f);
   engine->Frame();
   const Color shaded = PixelAt(cam, {0, 0, 0});        // under the box
   const Color open = PixelAt(cam, {3.f, 0, 0});        // in the sun
   EXPECT_GT(open.r, shaded.r + 0.3f) << Describe(open) << " vs " << Describe(shaded);
+  EXPECT_GT(open.r, 0.95f) << "full sun from straight above";
   // Ambient only in the shadow.
   EXPECT_TRUE(Near(shaded, RenderSettings::ambientLight, 0.08f)) << Describe(shaded);
   light->shadows = false;
