@@ -62,6 +62,18 @@ TEST(CommandLine, ValidateTakesAnOptionalFolder) {
   EXPECT_FALSE(Parse({"validate", "a", "b"}).ok);
 }
 
+TEST(CommandLine, TheBotFlags) {
+  CommandLineResult plain = Parse({"--bot"});
+  ASSERT_TRUE(plain.ok) << plain.error;
+  EXPECT_TRUE(plain.options.bot);
+  EXPECT_EQ(plain.options.botLevels, 0);
+  CommandLineResult levels = Parse({"--bot-levels", "5"});  // implies --bot
+  ASSERT_TRUE(levels.ok) << levels.error;
+  EXPECT_TRUE(levels.options.bot);
+  EXPECT_EQ(levels.options.botLevels, 5);
+  EXPECT_FALSE(Parse({}).options.bot);
+}
+
 TEST(CommandLine, MistakesAreNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -83,6 +95,9 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--frames", "5", "--seconds", "1"}, "chromashot: --frames and --seconds cannot be used together"},
       {{"--scene", "../etc/passwd"}, "chromashot: --scene: expected a scene name (no path, e.g. Game), got '../etc/passwd'"},
       {{"--level", "-3"}, "chromashot: --level: expected a level index (a whole number >= 0), got '-3'"},
+      {{"--bot-levels", "0"}, "chromashot: --bot-levels: expected a number of levels (a whole number >= 1), got '0'"},
+      {{"--bot-levels"}, "chromashot: --bot-levels expects a number of levels"},
+      {{"--bot=yes"}, "chromashot: --bot takes no value"},
       {{"--script"}, "chromashot: --script expects a file"},
       {{"--save-dir="}, "chromashot: --save-dir: expected a directory, got ''"},
       {{"--screenshot-at", "1"}, "chromashot: --screenshot-at expects a time in seconds and a file: --screenshot-at S FILE"},
