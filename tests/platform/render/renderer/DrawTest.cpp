@@ -400,3 +400,39 @@ TEST_F(DrawTest, AMeshWithBadIndicesIsReportedOnceAndStillDrawn) {
   EXPECT_TRUE(Near(PixelAt(cam, {0.2f, -0.2f, -0.5f}), {1, 0, 0})) << "the other faces still draw";
 }
 }  // namespace
+
+namespace {
+// An interface camera: orthographic, drawn over the world, seeing only its layer; among
+// blended things the sorting order wins over distance.
+TEST_F(DrawTest, InterfaceCameraDrawsSortedSpritesOverTheWorld) {
+  RequireDevice();
+  Camera* world = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, 0}, {1, 0, 0, 1}, "Unlit", 2.f);
+  Camera* ui = MakeCamera({100, 0, -10}, {0, 0, 0}, CameraClearFlags::Depth);
+  ui->gameObject()->tag = "UICamera";
+  ui->orthographic = true;
+  ui->orthographicSize = 2.f;
+  ui->depth = 5.f;
+  ui->cullingMask = LayerMask{1u << 5};
+  world->cullingMask = LayerMask{~(1u << 5)};
+  auto sprite = [&](float z, int order, Color c) {
+    GameObject* go = GameObject::Create("Icon");
+    go->layer = 5;
+    go->transform()->SetPosition({100, 0, z});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->color = c;
+    sr->sortingOrder = order;
+    return sr;
+  };
+  sprite(-5.f, 0, {0, 0, 1, 1});  // nearer, but a lower order
+  SpriteRenderer* back = sprite(0.f, 1, {0, 1, 0, 1});
+  engine->Frame();
+  const Color centre = render->ReadPixel(kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(Near(centre, {0, 1, 0})) << Describe(centre);
+  // Beside the icons the world camera's picture shows through.
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2 + 28, kHeight / 2), {1, 0, 0}));
+  back->sortingOrder = -1;
+  engine->Frame();
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), {0, 0, 1}));
+}
+}  // namespace
