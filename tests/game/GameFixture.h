@@ -38,7 +38,7 @@
 namespace gametest {
 
 using chartest::Enemy;
-using chartest::PartSpec;
+using PartSpec = chartest::PartLook;
 using chartest::kDt;
 
 // Records how often a channel was raised and when (unscaled time).
