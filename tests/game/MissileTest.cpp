@@ -187,11 +187,16 @@ INSTANTIATE_TEST_SUITE_P(Distances, MissNearVillagerTest,
 
 TEST_F(MissileTest, ShotCountersFollowEachOutcome) {
   Enemy e = StandingEnemy({0.f, 0.f, 10.f});
-  Play(2, 12, {kRed, kRed});
-  Bullet* hit = FireAt(Centre(e.part(BodyPartType::Head)));
+  StandingEnemy({6.f, 0.f, 10.f});
+  Play();
+  BodyPart* arm = e.part(BodyPartType::ArmUpperLeft);
+  MatchLoaded(arm);
+  Bullet* hit = FireAt(Centre(arm));
+  ASSERT_NE(hit, nullptr);
   ASSERT_TRUE(WaitForOutcome(hit));
   ASSERT_TRUE(WaitForMissile());
   Bullet* miss = FireAt({0.f, 0.f, 0.f});
+  ASSERT_NE(miss, nullptr);
   ASSERT_TRUE(WaitForOutcome(miss));
   EXPECT_EQ(PlayerGun::ShotsFired, 2);
   EXPECT_EQ(PlayerGun::ShotsMissed, 1);
