@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "aiming/SniperOverlay.h"
 #include "game/ShotFixture.h"
 #include "platform/core/Layers.h"
 
@@ -256,6 +257,66 @@ TEST_F(AimControllerTest, AimMovedToAnotherEnemyUntargetsTheFirst) {
   EXPECT_TRUE(b.character->crouching());
   Release();
 }
+
+// The aiming pose by level type: the sniper variant brings its own gun (which zooms
+// and steadies the aim less), the scope overlay and aim position, and holds the pose
+// longer after a release.
+struct PoseCase {
+  const char* name;
+  bool sniper;
+  float aimFov;
+  float stay;
+  float sensitivity, smoothing;
+};
+
+class AimPoseTest : public AimControllerTest, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(AimPoseTest, FollowsTheLevelType) {
+  const PoseCase c = GetParam();
+  GameObject* sniperGun = GameObject::CreatePrototype("SniperGun");
+  auto* sg = sniperGun->AddComponent<PlayerGun>();
+  sg->bulletStart = GameObject::CreatePrototype("BulletStart", sniperGun->transform())->transform();
+  sg->bulletPrefab = missileTemplate->GetComponent<Bullet>();
+  sg->zoomLevel = 1.f;
+  index->sniperGun = sg;
+  index->sniperOverlay = GameObject::CreatePrototype("SniperOverlay");
+  index->sniperOverlay->AddComponent<SniperOverlay>();
+  GameObject* pose = GameObject::Create("AimPosition", aim->transform());
+  pose->transform()->SetLocalPosition({0.f, -0.2f, 0.3f});
+  GameObject* sniperPose = GameObject::Create("AimPositionSniper", aim->transform());
+  sniperPose->transform()->SetLocalPosition({0.f, -0.1f, 0.5f});
+  aim->aimPosition = pose->transform();
+  aim->aimPositionSniper = sniperPose->transform();
+  StandingEnemy({0.f, 0.f, 10.f});
+  Level* level = NewLevel(1);
+  level->type = c.sniper ? LevelType::Sniper : LevelType::Standard;
+  StartScene(2);
+  Press({20.f, 20.f});
+  Release({20.f, 20.f});
+  ASSERT_TRUE(WaitForMissile());
+  EXPECT_EQ(gun()->zoomLevel, c.sniper ? 1.f : 0.f);
+  EXPECT_EQ(FindObjectOfType<SniperOverlay>() != nullptr, c.sniper);
+  EXPECT_EQ(aim->sensitivity, Vec2(c.sensitivity));
+  EXPECT_EQ(aim->smoothing, Vec2(c.smoothing));
+  const Vec3 expectedPose = c.sniper ? Vec3(0.f, -0.1f, 0.5f) : Vec3(0.f, -0.2f, 0.3f);
+  EXPECT_LT(glm::length(pose->transform()->localPosition() - expectedPose), 1e-4f);
+
+  AimAt(Sky());
+  Press();
+  Run(0.2f);
+  EXPECT_FLOAT_EQ(aim->targetFOV(), c.aimFov);
+  Release();  // a short tap: no shot, the aim ends
+  const float released = Time::unscaledTime();
+  RunUntil(2.f, [&] { return aim->targetFOV() == 82.f; });
+  EXPECT_NEAR(Time::unscaledTime() - released, c.stay, 2 * kDt);
+  Run(2.f);
+  EXPECT_NEAR(aimCamera->fieldOfView, 82.f, 0.1f) << "the zoom eases back to rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTypes, AimPoseTest,
+                         ::testing::Values(PoseCase{"Standard", false, 62.f, 0.2f, 1.f, 4.f},
+                                           PoseCase{"Sniper", true, 52.f, 0.5f, 3.5f, 8.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest
