@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/ShotFixture.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Register.h"
 
 namespace gametest {
 namespace {
@@ -95,6 +98,54 @@ TEST_F(PlayerGunTest, ShotWithNoLoadedMissileIsHarmless) {
   EXPECT_EQ(PlayerGun::ShotsFired, 1);
   // The regular reload still follows the real shot.
   EXPECT_TRUE(WaitForMissile());
+}
+
+// The scope (the third material of the gun's renderer) shows the loaded missile's
+// colour, the rainbow material for a rainbow missile, and black while the gun is empty.
+TEST_F(PlayerGunTest, ScopeShowsTheLoadedMissile) {
+  RegisterRenderTypes();  // the gun template's renderer is copied with it
+  auto* r = gunTemplate->AddComponent<MeshRenderer>();
+  Material* body = Material::Create("Unlit", Color::White());
+  r->materials = {body, body, body};
+  Material* rainbow = Material::Create("Unlit", Color::White());
+  gunProto->scopeMaterial = Material::Create("Unlit", Color::White());
+  gunProto->rainbowMaterial = rainbow;
+  StandingEnemy({0.f, 0.f, 10.f});
+  Play(2, 2);
+  MeshRenderer* scope = gun()->GetComponent<MeshRenderer>();
+  ASSERT_NE(scope, nullptr);
+  auto scopeColor = [&] { return scope->materials[2]->color; };
+  const Color black{0.f, 0.f, 0.f, 1.f};
+  EXPECT_EQ(scopeColor(), loaded()->color);
+  EXPECT_NE(scope->materials[2].get(), gunProto->scopeMaterial.get()) << "a copy is tinted, not the template's";
+  const Vec3 sky = aimCamera->transform()->position() + Vec3(0.f, 100.f, 10.f);
+  ASSERT_NE(FireAt(sky), nullptr);
+  EXPECT_EQ(scopeColor(), black);
+  gun()->rainbowBullets = 1.f;
+  ASSERT_TRUE(WaitForMissile());
+  EXPECT_TRUE(loaded()->IsRainbowMissile);
+  EXPECT_EQ(scope->materials[2].get(), rainbow);
+  ASSERT_NE(FireAt(sky), nullptr);  // the last missile
+  EXPECT_EQ(scopeColor(), black);
+  Run(4.f);
+  EXPECT_EQ(loaded(), nullptr);
+  EXPECT_EQ(scopeColor(), black);
+}
+
+// A missile still flying when the rig is gone resolves without anyone to tell.
+TEST_F(PlayerGunTest, MissileOutlivesTheAimRig) {
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  StandingEnemy({6.f, 0.f, 10.f});
+  Play();
+  BodyPart* arm = e.part(BodyPartType::ArmUpperLeft);
+  MatchLoaded(arm);
+  Bullet* b = FireAt(Centre(arm));
+  ASSERT_NE(b, nullptr);
+  Destroy(rig);
+  ASSERT_TRUE(WaitForOutcome(b));
+  EXPECT_TRUE(arm->IsDestroyed());
+  Run(2.5f);  // the gun's post-shot reload went with it
+  EXPECT_TRUE(Missiles().empty());
 }
 
 }  // namespace
