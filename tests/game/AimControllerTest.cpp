@@ -109,6 +109,31 @@ TEST_F(AimControllerTest, SmoothedStepFollowsTheDragAndIsClampedPerFrame) {
   EXPECT_GT(aim->mouseAbsolute().x, 250.f);
 }
 
+// Dragging turns the view the way the finger goes: what lay to the right of the
+// crosshair (or above it) comes towards the centre of the screen.
+TEST_F(AimControllerTest, ViewTurnsWithTheDrag) {
+  StandingEnemy({0.f, 0.f, 10.f});
+  Play();
+  const Vec3 ahead = aimCamera->transform()->position() + Vec3(0.f, 0.f, 20.f);
+  AimAt(ahead);
+  engine.Frame(kDt);
+  const Vec3 rightOf = ahead + aimCamera->transform()->right() * 5.f;
+  const Vec3 above = ahead + Vec3(0.f, 5.f, 0.f);
+  const Vec2 centre{360.f, 640.f};
+  const Vec3 r0 = aimCamera->WorldToScreenPoint(rightOf), a0 = aimCamera->WorldToScreenPoint(above);
+  ASSERT_GT(r0.x, centre.x);
+  ASSERT_GT(a0.y, centre.y);
+  Vec2 at = centre;
+  Press(at);
+  Drag({30.f, 0.f}, 10, at);
+  const Vec3 r1 = aimCamera->WorldToScreenPoint(rightOf);
+  EXPECT_LT(r1.x, r0.x) << "dragging right turns the view right";
+  Drag({0.f, 30.f}, 10, at);
+  const Vec3 a1 = aimCamera->WorldToScreenPoint(above);
+  EXPECT_LT(a1.y, a0.y) << "dragging up turns the view up";
+  Release(at);
+}
+
 TEST_F(AimControllerTest, YawIsFreeAndPitchStaysWithinNinetyDegrees) {
   StandingEnemy({0.f, 0.f, 10.f});
   Play();
@@ -175,6 +200,19 @@ TEST_F(AimControllerTest, NoAimStartsOverTheInterface) {
   Move({360.f, 640.f});  // and back over it: the aim goes on
   EXPECT_TRUE(aim->IsAiming());
   Release({360.f, 640.f});
+}
+
+TEST_F(AimControllerTest, NoAimStartsWhileRunning) {
+  StandingEnemy({0.f, 0.f, 10.f});
+  Play();
+  aim->isRunning = true;
+  AimAt(Sky());
+  Press();
+  Run(0.5f);
+  EXPECT_FALSE(aim->IsAiming());
+  Release();
+  EXPECT_EQ(PlayerGun::ShotsFired, 0);
+  EXPECT_EQ(startAimLog.count(), 0);
 }
 
 // The crosshair shows from 0.3 s into an aim, with the look of what is under it.
