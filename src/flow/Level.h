@@ -31,7 +31,7 @@ class Level : public Behaviour {
   AssetRef<LevelTheme> theme;
   // The segments in play order; exactly one is active at a time.
   std::vector<Ref<Transform>> levelSegments;
-  // The colour of every active body part 0.5 s after the level started, in scene order.
+  // Half a second after the level starts: the colour of every active body part, in scene order.
   std::vector<Color> allColorsThatExisted;
 
   void Fields(FieldVisitor& v) override;
