@@ -185,6 +185,22 @@ TEST_P(MissNearVillagerTest, KillsOnlyWithinFiveUnits) {
 INSTANTIATE_TEST_SUITE_P(Distances, MissNearVillagerTest,
                          ::testing::Values(VillagerCase{1.f, true}, VillagerCase{2.5f, true}, VillagerCase{8.f, false}));
 
+// Fired at the very point where it stands, a missile has no direction to fly in; it
+// stays put and ends by its time-out.
+TEST_F(MissileTest, MissileAimedAtItsOwnPositionTimesOut) {
+  StandingEnemy({0.f, 0.f, 10.f});
+  Play();
+  Ref<Bullet> b = loaded();
+  gun()->Shoot(b->transform()->position(), nullptr, false);
+  ASSERT_TRUE(b && b->IsShot());
+  Run(3.9f);
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->hasHitTarget);
+  Run(0.2f);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(PlayerGun::ShotsMissed, 1);
+}
+
 TEST_F(MissileTest, ShotCountersFollowEachOutcome) {
   Enemy e = StandingEnemy({0.f, 0.f, 10.f});
   StandingEnemy({6.f, 0.f, 10.f});
