@@ -140,6 +140,30 @@ TEST_F(BulletCameraTest, TimeScaleRecoversAfterAtMostTwoSeconds) {
   EXPECT_FLOAT_EQ(at(2.75f), 1.f);
 }
 
+// The end sets normal time, but a recovery still under way goes on writing its own
+// value until it reaches 1.
+TEST_F(BulletCameraTest, RecoveryOutlivesTheEnd) {
+  Enemy e = StandingEnemy({0.f, 0.f, 5.f});
+  StandingEnemy({6.f, 0.f, 10.f});
+  Play();
+  BodyPart* arm = e.part(BodyPartType::ArmUpperLeft);
+  MatchLoaded(arm);
+  Bullet* b = FireAt(Centre(arm));
+  ASSERT_NE(b, nullptr);
+  Ref<BulletCamera> cam = NewFollowCamera(b, 3.f);  // recovery from 2 s (the cap)
+  const float start = Time::unscaledTime();
+  ASSERT_TRUE(WaitForOutcome(b, 1.f));
+  RunUntil(3.f, [&] { return !cam; });
+  const float ended = Time::unscaledTime() - start;
+  ASSERT_LT(ended, 2.f) << "the hit came early, so the camera ends before the recovery starts";
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  RunUntil(1.f, [&] { return Time::unscaledTime() - start > 2.1f; });
+  EXPECT_GT(Time::timeScale(), 0.3f);
+  EXPECT_LT(Time::timeScale(), 0.9f);
+  Run(0.6f);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+}
+
 // A camera whose missile is gone (or never set) ends once more than a second has
 // passed, handing back the view and normal time.
 class GoneTargetTest : public BulletCameraTest, public ::testing::WithParamInterface<bool> {};
