@@ -84,23 +84,36 @@ TEST_F(MissileTest, RainbowMissileSpawnsItsExplosion) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(MissileTest, WeakSpotOfAnotherColourStillBurstsTheMissileAndCounts) {
+// A weak spot is matched against its body part's colour. Either way the missile
+// bursts on it and the hit counts for the combo; only a match breaks it, and its body
+// part follows a moment later.
+class WeakSpotHitTest : public MissileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WeakSpotHitTest, BurstsAndCountsWhateverTheColour) {
+  const bool matching = GetParam();
   Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  StandingEnemy({6.f, 0.f, 10.f});
   GameObject* ws = GameObject::Create("WeakSpot");
   ws->transform()->SetPosition({1.5f, 1.6f, 10.f});
   chartest::AddBox(ws, Vec3(0.3f), false);
   auto* spot = ws->AddComponent<WeakSpot>();
-  spot->bodyPart = e.part(BodyPartType::ArmUpperLeft);  // blue
+  BodyPart* owner = e.part(BodyPartType::ArmUpperLeft);  // blue
+  spot->bodyPart = owner;
   Play(2, 12, {kRed});
+  if (matching) MatchLoaded(owner);
   aim->hitCombo = 1;
   Bullet* b = FireAt(ws->transform()->position());
   ASSERT_NE(b, nullptr);
   ASSERT_TRUE(WaitForOutcome(b));
   EXPECT_FALSE(b->isBouncing);
-  EXPECT_FALSE(spot->destroyed());
-  EXPECT_EQ(aim->hitCombo, 2) << "a weak spot counts for the combo whatever its colour";
+  EXPECT_EQ(spot->destroyed(), matching);
+  EXPECT_EQ(aim->hitCombo, 2);
   EXPECT_EQ(PlayerGun::ShotsMissed, 0);
+  Run(0.3f);
+  EXPECT_EQ(owner->IsDestroyed(), matching);
 }
+
+INSTANTIATE_TEST_SUITE_P(MatchingOrNot, WeakSpotHitTest, ::testing::Bool());
 
 TEST_F(MissileTest, FliesAtTheGunsSpeedOnRealTime) {
   // Level 1 of the speed stat on a base of 60; slow motion does not slow the missile.
