@@ -202,6 +202,29 @@ TEST_F(AimControllerTest, NoAimStartsOverTheInterface) {
   Release({360.f, 640.f});
 }
 
+// A release while the gun is reloading is ignored: the aim stays in progress, and the
+// next release with a ready missile ends it (with a shot).
+TEST_F(AimControllerTest, ReleaseWithoutAReadyMissileKeepsTheAim) {
+  StandingEnemy({0.f, 0.f, 10.f});
+  Play();
+  AimAt(Sky());
+  Press();
+  Run(0.4f);
+  gun()->SwitchBullets();  // reloads with the other colour
+  ASSERT_TRUE(gun()->reloading());
+  Release();
+  EXPECT_TRUE(aim->IsAiming());
+  EXPECT_EQ(stopAimLog.count(), 0);
+  ASSERT_TRUE(WaitForMissile());
+  Press();
+  Run(0.1f);
+  EXPECT_EQ(startAimLog.count(), 1) << "still the same aim";
+  Release();
+  EXPECT_FALSE(aim->IsAiming());
+  EXPECT_EQ(stopAimLog.count(), 1);
+  EXPECT_EQ(PlayerGun::ShotsFired, 1) << "held for long since the aim began";
+}
+
 TEST_F(AimControllerTest, NoAimStartsWhileRunning) {
   StandingEnemy({0.f, 0.f, 10.f});
   Play();
