@@ -48,6 +48,11 @@ void EnemyFigure::Fields(FieldVisitor& v) {
   Visit(v, "torsoCarriesHeadAndArms", torsoCarriesHeadAndArms);
 }
 
+void EnemyFigure::CollectProblems(std::vector<std::string>& out) const {
+  if (const AnimatorStateMachine* sm = stateMachine.get())
+    Animator::CheckEventBindings(*sm, gameObject(), "stateMachine", out);
+}
+
 void EnemyFigure::Awake() {
   if (_dressed || !figure) return;
   GameObject* proto = FigureBuilder::GetPrototype(*figure);  // logs why when it cannot

@@ -21,6 +21,10 @@ class EnemyFigure : public Component {
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;
+  // The animator this enemy gets at its creation calls the named state machine's
+  // events on this object, so each event's operation must be on one of its
+  // components (an authored Animator here, running its own machine, checks itself).
+  void CollectProblems(std::vector<std::string>& out) const override;
 
   bool dressed() const { return _dressed; }
 

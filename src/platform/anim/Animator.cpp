@@ -341,7 +341,7 @@ bool Animator::TryTransitions() {
 }
 
 void Animator::FireEvents(int state, float from, float to) {
-  if (to <= from) return;
+  if (to <= from || !_callEvents) return;
   const AnimatorStateDef& d = Machine()->states[size_t(state)];
   const StateRuntime& rt = _states[size_t(state)];
   const float len = ClipLength(state);
@@ -423,6 +423,23 @@ void Animator::ApplyPose() {
     t->SetLocalPosition(_bones[b].restPosition + pos * positionScale);
     t->SetLocalRotation(_bones[b].restRotation * rot);
   }
+}
+
+void Animator::CheckEventBindings(const AnimatorStateMachine& sm, GameObject* go, const std::string& place,
+                                  std::vector<std::string>& out) {
+  const std::string machine = sm.assetPath.empty() ? std::string("the state machine") : sm.assetPath;
+  for (size_t s = 0; s < sm.states.size(); ++s)
+    for (size_t e = 0; e < sm.states[s].events.size(); ++e) {
+      const std::string& op = sm.states[s].events[e].operation;
+      if (go && Operations::Exists(go, op)) continue;
+      out.push_back((place.empty() ? std::string() : place + ": ") + machine + " states[" + std::to_string(s) +
+                    "].events[" + std::to_string(e) + "] (state \"" + sm.states[s].name + "\") calls the operation \"" +
+                    op + "\", which no component of '" + (go ? go->name : std::string("?")) + "' has");
+    }
+}
+
+void Animator::CollectProblems(std::vector<std::string>& out) const {
+  if (const AnimatorStateMachine* sm = Machine(); sm && _callEvents) CheckEventBindings(*sm, gameObject(), "controller", out);
 }
 
 std::vector<std::string> Animator::ValidateBindings() const {

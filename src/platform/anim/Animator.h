@@ -74,9 +74,22 @@ class Animator : public Behaviour {
   // Forgets the bones found so far; the next step looks them up again.
   void Rebind() { _bound = false; }
 
-  // Event operations that no component of this object has, one message each; the
-  // validator calls it on templates that carry an animator.
+  // Animation events call their operation on the first component of the animator's
+  // own object that has it. A preview of a figure that has none of the game's
+  // components (the figure viewer) switches the calls off.
+  void SetCallEvents(bool on) { _callEvents = on; }
+  bool callEvents() const { return _callEvents; }
+
+  // Event operations that no component of this object has, one message each.
   std::vector<std::string> ValidateBindings() const;
+  // The same check for data: every event of `machine` against the components of
+  // `object`, where an animator running it would call them. Each line starts with
+  // `place` (a field path such as "controller", or empty).
+  static void CheckEventBindings(const AnimatorStateMachine& machine, GameObject* object, const std::string& place,
+                                 std::vector<std::string>& out);
+  // The asset database's check of a template or scene: CheckEventBindings() of the
+  // controller on this object. Switched off when events are (SetCallEvents(false)).
+  void CollectProblems(std::vector<std::string>& out) const override;
 
  private:
   struct Param {
@@ -125,6 +138,7 @@ class Animator : public Behaviour {
   std::vector<Bone> _bones;
   bool _bound = false;
   bool _readyToStep = false;
+  bool _callEvents = true;
 
   int _current = -1;
   float _currentClipTime = 0.f;  // seconds, unwrapped (loops keep counting)

@@ -2,7 +2,6 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/StateMachineBehaviour.h"
-#include "platform/core/Log.h"
 #include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -120,7 +119,7 @@ void CheckFloatParameter(const AnimatorStateMachine& sm, const std::string& name
 }
 }  // namespace
 
-std::vector<std::string> AnimatorStateMachine::Validate() const {
+std::vector<std::string> AnimatorStateMachine::Validate(bool checkOperations) const {
   std::vector<std::string> out;
   if (states.empty()) out.push_back("states: expected at least one state");
   if (!defaultState.empty() && FindState(defaultState) < 0)
@@ -164,7 +163,7 @@ std::vector<std::string> AnimatorStateMachine::Validate() const {
       if (ev.marker.empty() && clip && (ev.time < 0.f || ev.time > clip->length))
         out.push_back(place + ".time: expected a time within the clip's " + std::to_string(clip->length) + " s");
       if (ev.operation.empty()) out.push_back(place + ".operation: expected an operation name");
-      else if (!AnyComponentTypeHas(ev.operation))
+      else if (checkOperations && !AnyComponentTypeHas(ev.operation))
         out.push_back(place + ".operation: no component type has an operation \"" + ev.operation + "\"");
       if (ev.argument != "none" && ev.argument != "bool" && ev.argument != "int" && ev.argument != "float" &&
           ev.argument != "string")
@@ -176,10 +175,6 @@ std::vector<std::string> AnimatorStateMachine::Validate() const {
   return out;
 }
 
-void AnimatorStateMachine::OnAfterDeserialize() {
-  const std::vector<std::string> problems = Validate();
-  if (problems.empty()) return;
-  std::string msg = (assetPath.empty() ? std::string("state machine") : assetPath) + ":";
-  for (const std::string& p : problems) msg += "\n  " + p;
-  Log::Error(msg);
+void AnimatorStateMachine::CollectProblems(std::vector<std::string>& out) const {
+  for (std::string& p : Validate(false)) out.push_back(std::move(p));
 }

@@ -114,8 +114,11 @@ class AnimatorStateMachine : public Asset {
   std::vector<AnimatorTransition> anyStateTransitions;  // tried before the current state's
 
   void Fields(FieldVisitor& v) override;
-  // Reports the problems Validate() finds, once, naming the file.
-  void OnAfterDeserialize() override;
+  // The problems Validate(false) finds: the asset database refuses a file that has
+  // any. Whether an event's operation exists is asked where the machine is bound to
+  // an object (Animator::CheckEventBindings), since a machine is shared by objects
+  // of different make-up.
+  void CollectProblems(std::vector<std::string>& out) const override;
 
   int FindState(const std::string& name) const;  // -1 when absent
   const AnimatorParameterDef* FindParameter(const std::string& name) const;
@@ -123,7 +126,7 @@ class AnimatorStateMachine : public Asset {
   // Every problem of the asset, each naming its place ("states[2].transitions[0]:
   // unknown state \"Rnu\""): unknown clips, states, parameters, condition modes that
   // do not suit the parameter's type, unknown behaviour types and fields, unknown
-  // markers, and event operations that no registered component type has. Empty when
-  // the asset is sound. The validator calls it once every type is registered.
-  std::vector<std::string> Validate() const;
+  // markers, and (with `checkOperations`) event operations that no registered
+  // component type has. Empty when the asset is sound.
+  std::vector<std::string> Validate(bool checkOperations = true) const;
 };

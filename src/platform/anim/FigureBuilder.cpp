@@ -283,6 +283,10 @@ FigureData FigureBuilder::Build(const FigureDescription& desc) {
   return d;
 }
 
+const char* FigureBuilder::StateMachinePath(const std::string& role) {
+  return role == "Villager" ? "animations/Villager.json" : "animations/Enemy.json";
+}
+
 GameObject* FigureBuilder::CreatePrototype(const FigureData& d) {
   if (!d.errors.empty() || d.bones.empty()) return nullptr;
   GameObject* root = GameObject::CreatePrototype(d.name);
@@ -290,7 +294,7 @@ GameObject* FigureBuilder::CreatePrototype(const FigureData& d) {
   // The clips were made for hips 1 unit high.
   animator->positionScale = d.hipsHeight;
   animator->controller = dynamic_cast<AnimatorStateMachine*>(
-      Engine::Current().LoadAsset(d.role == "Villager" ? "animations/Villager.json" : "animations/Enemy.json"));
+      Engine::Current().LoadAsset(StateMachinePath(d.role)));
 
   GameObject* body = GameObject::CreatePrototype("Body", root->transform());
   GameObject* armature = GameObject::CreatePrototype("Armature", root->transform());

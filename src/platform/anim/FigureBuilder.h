@@ -100,6 +100,9 @@ FigureData Build(const FigureDescription& desc);
 // nullptr (and one logged message naming the description and its problems) when the
 // description is not sound.
 GameObject* GetPrototype(const FigureDescription& desc);
+// The state machine a figure of this role is given ("animations/Enemy.json" or
+// "animations/Villager.json").
+const char* StateMachinePath(const std::string& role);
 // Makes the prototype from already built data (not cached).
 GameObject* CreatePrototype(const FigureData& data);
 // A stable hash of a description's authored fields.

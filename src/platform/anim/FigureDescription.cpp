@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/anim/HumanoidClips.h"
-#include "platform/core/Log.h"
 
 const char* FigurePartName(FigurePartType t) {
   const int i = int(t);
@@ -128,10 +127,6 @@ std::vector<std::string> FigureDescription::Validate() const {
   return out;
 }
 
-void FigureDescription::OnAfterDeserialize() {
-  const std::vector<std::string> problems = Validate();
-  if (problems.empty()) return;
-  std::string msg = (assetPath.empty() ? std::string("figure") : assetPath) + ":";
-  for (const std::string& p : problems) msg += "\n  " + p;
-  Log::Error(msg);
+void FigureDescription::CollectProblems(std::vector<std::string>& out) const {
+  for (std::string& p : Validate()) out.push_back(std::move(p));
 }

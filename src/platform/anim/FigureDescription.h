@@ -99,8 +99,8 @@ class FigureDescription : public Asset {
   bool triggerColliders = true;
 
   void Fields(FieldVisitor& v) override;
-  // Reports the problems Validate() finds, once, naming the file.
-  void OnAfterDeserialize() override;
+  // The problems Validate() finds: the asset database refuses a file that has any.
+  void CollectProblems(std::vector<std::string>& out) const override;
 
   // Every problem, each naming its place ("parts[3].size: expected whole numbers
   // of voxels from 1 to 64"); empty when the figure can be built.

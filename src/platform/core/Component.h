@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Object.h"
@@ -29,6 +30,12 @@ class Component : public Object {
   // The authored fields, in declaration order (see Fields.h). Derived types call
   // their base's Fields() first when the base has fields of its own.
   virtual void Fields(FieldVisitor& v) {}
+  // Checks that need the built object tree (references resolved, sibling components
+  // in place): appends one line a problem, "place: what is wrong", the place written
+  // as a field path ("controller") or left out. The asset database calls it on every
+  // component of a template or scene once the whole file is built, before anything
+  // is awake, and refuses the file when anything is added. Does nothing by default.
+  virtual void CollectProblems(std::vector<std::string>& out) const {}
 
   // Lifecycle moments.
   virtual void Awake() {}

@@ -1,6 +1,7 @@
 #include "platform/data/AssetDatabase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,49 @@ std::string Join(const std::vector<std::string>& v, const char* sep) {
   return out;
 }
 
+// Where a collected problem sits: a line "states[3].events[0]: ..." begins with a
+// field path, which becomes "<base>/states/3/events/0"; a line without one is
+// placed at `base` as it stands.
+void AddCollected(Problems& p, const std::string& base, const std::vector<std::string>& lines,
+                  const std::string& prefix = {}) {
+  for (const std::string& line : lines) {
+    const size_t colon = line.find(": ");
+    std::string pointer = base;
+    bool path = colon != std::string::npos && colon > 0;
+    if (path) {
+      std::string ptr = base, name;
+      size_t i = 0;
+      auto identStart = [](char c) { return std::isalpha((unsigned char)c) || c == '_'; };
+      auto identChar = [](char c) { return std::isalnum((unsigned char)c) || c == '_'; };
+      while (path && i < colon) {
+        if (!identStart(line[i])) {
+          path = false;
+          break;
+        }
+        const size_t start = i;
+        while (i < colon && identChar(line[i])) ++i;
+        ptr = PointerStep(ptr, line.substr(start, i - start));
+        while (path && i < colon && line[i] == '[') {
+          const size_t close = line.find(']', i);
+          if (close == std::string::npos || close >= colon || close == i + 1) {
+            path = false;
+            break;
+          }
+          for (size_t k = i + 1; k < close; ++k) path = path && std::isdigit((unsigned char)line[k]);
+          if (path) ptr = PointerStep(ptr, line.substr(i + 1, close - i - 1));
+          i = close + 1;
+        }
+        if (!path || i == colon) break;
+        if (line[i] != '.') path = false;
+        ++i;
+        if (i == colon) path = false;  // "a.: ..."
+      }
+      if (path) pointer = ptr;
+    }
+    p.Add(pointer, prefix + (path ? line.substr(colon + 2) : line));
+  }
+}
+
 std::string ParseMessage(const Json::parse_error& e) {
   // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> from "line".
   std::string m = e.what();
@@ -111,6 +155,15 @@ class AssetDatabase::Loader final : public ReferenceResolver {
       r.Finish();
     }
     _pending.clear();
+  }
+
+  // Asks every component of the built tree under `top` for the problems it finds
+  // now that references and siblings are in place. A component authored (or
+  // overridden) in this file is placed at its entry; one that came in with a nested
+  // template is placed at the nearest object of this file, named by type and path.
+  void CollectComponentProblems(GameObject* top, bool includeTop) {
+    std::vector<std::string> lines;
+    Collect(top, includeTop, "", "", lines);
   }
 
   Object* ResolveObjectPath(const std::string& path, const std::string& component, const TypeDesc& type,
@@ -167,6 +220,34 @@ class AssetDatabase::Loader final : public ReferenceResolver {
   void Expected(const std::string& ptr, const std::string& what, const Json& got) {
     _p.Add(ptr, "expected " + what + ", got " + Describe(got));
   }
+  void Collect(GameObject* go, bool self, const std::string& path, const std::string& nearest,
+               std::vector<std::string>& lines) {
+    std::string here = nearest, objectPath = path;
+    if (auto it = _objectPlace.find(go); it != _objectPlace.end()) {
+      here = it->second;
+      objectPath.clear();
+    }
+    if (self) {
+      for (const auto& c : go->components()) {
+        lines.clear();
+        c->CollectProblems(lines);
+        if (lines.empty()) continue;
+        if (auto it = _componentPlace.find(c.get()); it != _componentPlace.end()) {
+          AddCollected(_p, PointerStep(it->second, "fields"), lines);
+        } else {
+          AddCollected(_p, here, lines,
+                       std::string(c->TypeName()) + " on '" + (objectPath.empty() ? go->name : objectPath) + "': ");
+        }
+      }
+    }
+    for (Transform* t : go->transform()->children()) {
+      GameObject* child = t->gameObject();
+      const std::string childPath =
+          self ? (objectPath.empty() ? child->name : objectPath + "/" + child->name) : std::string();
+      Collect(child, true, childPath, here, lines);
+    }
+  }
+
   GameObject* Nest(const Json& j, const std::string& ptr, Transform* parent, int depth);
   void ObjectProperties(const Json& j, const std::string& ptr, GameObject* go);
   void Components(const Json& j, const std::string& ptr, GameObject* go);
@@ -203,6 +284,9 @@ class AssetDatabase::Loader final : public ReferenceResolver {
   AssetDatabase& _db;
   Problems& _p;
   std::vector<Pending> _pending;
+  // Where this file writes each object and component (the keys are only compared).
+  std::map<const GameObject*, std::string> _objectPlace;
+  std::map<const Component*, std::string> _componentPlace;
   size_t _objects = 0;
   bool _tooMany = false;
 };
@@ -299,6 +383,7 @@ void AssetDatabase::Loader::Components(const Json& j, const std::string& ptr, Ga
     }
     Component* raw = comp.get();
     go->AttachComponent(std::move(comp));
+    _componentPlace[raw] = cp;
     if (auto f = c.find("fields"); f != c.end()) {
       if (f->is_object())
         _pending.push_back({raw, &*f, PointerStep(cp, "fields")});
@@ -400,6 +485,7 @@ void AssetDatabase::Loader::Overrides(const Json& j, const std::string& ptr, Gam
                                                (index ? " number " + std::to_string(index) : std::string()));
       continue;
     }
+    _componentPlace[found] = op;
     if (!hasFields) continue;
     const Json& f = o["fields"];
     if (!f.is_object()) {
@@ -430,6 +516,7 @@ GameObject* AssetDatabase::Loader::BuildObject(const Json& j, const std::string&
     if (!Room(ptr, 1, depth)) return nullptr;
     go = GameObject::CreatePrototype("GameObject", parent);
   }
+  _objectPlace[go] = ptr;
   ObjectProperties(j, ptr, go);
   if (auto c = j.find("components"); c != j.end()) Components(*c, PointerStep(ptr, "components"), go);
   if (auto ch = j.find("children"); ch != j.end()) {
@@ -610,6 +697,11 @@ void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::str
       e.pendingAsset->Fields(r);
       r.Finish();
     }
+    if (problems.empty()) {
+      std::vector<std::string> lines;
+      e.pendingAsset->CollectProblems(lines);
+      AddCollected(problems, "/fields", lines);
+    }
     if (!problems.empty()) {
       e.pendingAsset.reset();  // anything that took a reference to it reads empty
       return;
@@ -640,12 +732,14 @@ void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::str
     loader.treeRoot = holder;
     loader.scene = true;
     loader.ApplyFields();
+    if (problems.empty()) loader.CollectComponentProblems(holder, false);
   } else {
     GameObject* root = loader.BuildObject(doc, "", holder->transform(), 0);
     if (root) {
       loader.treeRoot = root;
       e.root = root;  // templates that refer back to this one see it from here on
       loader.ApplyFields();
+      if (problems.empty()) loader.CollectComponentProblems(root, true);
     }
   }
   _building.pop_back();

@@ -250,6 +250,9 @@ std::vector<GameObject*> BuildFigureViewerScene() {
     auto* animator = fig->GetComponent<Animator>();
     animator->controller = dynamic_cast<AnimatorStateMachine*>(
         engine.LoadAsset(villager ? "animations/Villager.json" : "animations/Enemy.json"));
+    // The events call the enemy's and the villager's own operations, which a bare
+    // figure on show does not have: the viewer plays the poses without them.
+    animator->SetCallEvents(false);
     if (!villager && !configs.empty()) {
       const std::vector<Color>& colors = configs[size_t(enemyIndex++) % configs.size()];
       if (auto* skin = fig->GetComponentInChildren<SkinnedMeshRenderer>())

@@ -163,34 +163,52 @@ TEST_F(AuthoredAssetsTest, VillagerStandsWalksFleesAndCheers) {
 }  // namespace
 
 namespace {
-TEST_F(AuthoredAssetsTest, UnsoundStateMachineFileIsReportedWithItsPlaceAndRunsWhatIsSound) {
-  db->SetFileReader([](const std::string& path, std::string& text) {
-    if (path.find("Bad.json") == std::string::npos) return false;
-    text = R"({"type": "AnimatorStateMachine", "fields": {
+TEST_F(AuthoredAssetsTest, UnsoundStateMachineFileIsRefusedWithItsPlaceAndTheAnimatorSkipsABrokenTransition) {
+  const char* bad = R"({"type": "AnimatorStateMachine", "fields": {
       "parameters": [{"name": "Go", "type": "Bool"}],
       "states": [{"name": "A", "clip": "Idle", "transitions": [
                    {"to": "Nowhere", "conditions": [{"parameter": "Go", "mode": "If"}]},
                    {"to": "B", "conditions": [{"parameter": "Go", "mode": "If"}]}]},
                  {"name": "B", "clip": "Walk"}]}})";
+  db->SetFileReader([bad](const std::string& path, std::string& text) {
+    if (path.find("Bad.json") == std::string::npos) return false;
+    text = bad;
     return true;
   });
   std::vector<std::string> errors;
   auto old = Log::SetSink([&](LogLevel l, const std::string& m) {
     if (l == LogLevel::Error) errors.push_back(m);
   });
-  auto* sm = db->Load<AnimatorStateMachine>("animations/Bad.json");
+  EXPECT_FALSE(db->Load<AnimatorStateMachine>("animations/Bad.json"));
   Log::SetSink(old);
-  ASSERT_TRUE(sm);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("animations/Bad.json"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("states[0].transitions[0].to: unknown state \"Nowhere\""), std::string::npos) << errors[0];
-  // The animator skips the broken transition and takes the sound one.
+  EXPECT_NE(errors[0].find("animations/Bad.json: /fields/states/0/transitions/0/to: unknown state \"Nowhere\""),
+            std::string::npos)
+      << errors[0];
+
+  // A machine made in code is not checked by anyone: the animator skips the broken
+  // transition and takes the sound one.
+  AnimatorStateMachine* sm = engine.CreateAsset<AnimatorStateMachine>();
+  sm->parameters.push_back({"Go", AnimatorParameterType::Bool});
+  AnimatorStateDef a;
+  a.name = "A";
+  a.clip = "Idle";
+  AnimatorTransition broken, sound;
+  broken.to = "Nowhere";
+  broken.conditions.push_back({"Go", AnimatorConditionMode::If});
+  sound.to = "B";
+  sound.conditions.push_back({"Go", AnimatorConditionMode::If});
+  a.transitions = {broken, sound};
+  AnimatorStateDef b;
+  b.name = "B";
+  b.clip = "Walk";
+  sm->states = {a, b};
   GameObject* go = GameObject::Create("F");
-  Animator* a = go->AddComponent<Animator>();
-  a->controller = sm;
+  Animator* anim = go->AddComponent<Animator>();
+  anim->controller = sm;
   engine.Frame();
-  a->SetBool("Go", true);
+  anim->SetBool("Go", true);
   engine.Frame();
-  EXPECT_EQ(a->currentStateName(), "B");
+  EXPECT_EQ(anim->currentStateName(), "B");
 }
 }  // namespace
