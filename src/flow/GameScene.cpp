@@ -132,9 +132,12 @@ void GameScene::GatherVillagers() {
   Level* level = _currentLevel.get();
   if (!level) return;
   for (Villager* v : level->gameObject()->GetComponentsInChildren<Villager>(false)) {
-    v->paused = true;
+    // A touch in the first half second already started play: those villagers move at once.
+    v->paused = !firstTouch;
+    if (firstTouch) v->CheckDistance();
     _villagers.push_back(v);
   }
+  if (firstTouch) _villagerStartCount = int(_villagers.size());
 }
 
 void GameScene::CountVillagers() {

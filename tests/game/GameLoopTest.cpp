@@ -223,3 +223,20 @@ TEST_F(GameLoopTest, LoadedMissileDoesNotHoldTheFailBack) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+TEST_F(GameLoopTest, AnEarlyFirstTouchDoesNotLeaveVillagersPaused) {
+  Level* level = NewLevel(1);
+  MakeEnemy({0.f, 0.f, 25.f});
+  GameObject* v = GameObject::Create("Villager", SegmentOf(level, 0));
+  Villager* villager = v->AddComponent<Villager>();
+  GameScene* scene = StartScene(2);
+  Press();  // before the villagers are gathered, half a second in
+  Release();
+  Run(0.7f);
+  EXPECT_FALSE(villager->paused);
+  EXPECT_EQ(scene->villagerStartCount(), 1);
+}
+}  // namespace
+}  // namespace gametest
