@@ -82,8 +82,7 @@ std::string Join(const std::vector<std::string>& v, const char* sep) {
 // Where a collected problem sits: a line "states[3].events[0]: ..." begins with a
 // field path, which becomes "<base>/states/3/events/0"; a line without one is
 // placed at `base` as it stands.
-void AddCollected(Problems& p, const std::string& base, const std::vector<std::string>& lines,
-                  const std::string& prefix = {}) {
+void AddCollected(Problems& p, const std::string& base, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     const size_t colon = line.find(": ");
     std::string pointer = base;
@@ -118,7 +117,7 @@ void AddCollected(Problems& p, const std::string& base, const std::vector<std::s
       }
       if (path) pointer = ptr;
     }
-    p.Add(pointer, prefix + (path ? line.substr(colon + 2) : line));
+    p.Add(pointer, path ? line.substr(colon + 2) : line);
   }
 }
 
@@ -235,8 +234,10 @@ class AssetDatabase::Loader final : public ReferenceResolver {
         if (auto it = _componentPlace.find(c.get()); it != _componentPlace.end()) {
           AddCollected(_p, PointerStep(it->second, "fields"), lines);
         } else {
-          AddCollected(_p, here, lines,
-                       std::string(c->TypeName()) + " on '" + (objectPath.empty() ? go->name : objectPath) + "': ");
+          // Its fields are not written here: the field path stays in the message.
+          const std::string who =
+              std::string(c->TypeName()) + " on '" + (objectPath.empty() ? go->name : objectPath) + "': ";
+          for (const std::string& l : lines) _p.Add(here, who + l);
         }
       }
     }

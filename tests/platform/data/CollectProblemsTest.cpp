@@ -44,10 +44,20 @@ class TestCaller : public Component {
   }
 };
 
+// A component that needs its sibling mover to carry a label.
+class TestLabelCheck : public Component {
+  CS_OBJECT(TestLabelCheck)
+ public:
+  void CollectProblems(std::vector<std::string>& out) const override {
+    if (auto* m = GetComponent<TestMover>(); m && m->label.empty()) out.push_back("mover: expected a label on the mover");
+  }
+};
+
 void RegisterTypes() {
   RegisterTestDataTypes();
   TypeRegistry::RegisterAsset<TestNameList>();
   TypeRegistry::RegisterComponent<TestCaller>();
+  TypeRegistry::RegisterComponent<TestLabelCheck>();
 }
 
 namespace fs = std::filesystem;
@@ -95,6 +105,13 @@ TEST(CollectProblems, EachProblemIsListedAtTheEntryThatWroteIt) {
         {"templates/Outer.json", R"({"name": "Outer", "children": [{"template": "templates/Walker.json", "overrides": [
             {"path": ".", "component": "TestCaller", "fields": {"operation": "Leave"}}]}]})"}},
        {"templates/Outer.json: /children/0/overrides/0/fields/operation: no component of 'Walker' has \"Leave\""}},
+      {"a nested template's component that the outer file leaves alone but makes unsound",
+       {{"templates/Labelled.json", R"({"name": "Labelled", "components": [
+            {"type": "TestLabelCheck"}, {"type": "TestMover", "fields": {"label": "x"}}]})"},
+        {"templates/Outer.json", R"({"name": "Outer", "children": [{"template": "templates/Labelled.json", "overrides": [
+            {"path": ".", "component": "TestMover", "fields": {"label": ""}}]}]})"}},
+       {"templates/Outer.json: /children/0: TestLabelCheck on 'Labelled': mover: expected a label on the mover",
+        "1 problem in 1 of 2 files"}},
       {"a component of a scene object",
        {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "TestCaller", "fields": {"operation": "Arrive"}}]}]})"}},
        {"scenes/Main.json: /objects/0/components/0/fields/operation: no component of 'A' has \"Arrive\""}},
