@@ -79,45 +79,44 @@ std::string Join(const std::vector<std::string>& v, const char* sep) {
   return out;
 }
 
+// A field path "states[3].events[0]" as a pointer below `base`
+// ("<base>/states/3/events/0"); false when `path` is not written that way.
+bool FieldPathPointer(const std::string& path, const std::string& base, std::string& pointer) {
+  auto nameStart = [](char c) { return std::isalpha((unsigned char)c) || c == '_'; };
+  auto nameChar = [](char c) { return std::isalnum((unsigned char)c) || c == '_'; };
+  std::string out = base;
+  size_t i = 0;
+  while (true) {
+    if (i >= path.size() || !nameStart(path[i])) return false;
+    const size_t from = i;
+    while (i < path.size() && nameChar(path[i])) ++i;
+    out = PointerStep(out, path.substr(from, i - from));
+    while (i < path.size() && path[i] == '[') {
+      const size_t close = path.find(']', i);
+      if (close == std::string::npos || close == i + 1) return false;
+      for (size_t k = i + 1; k < close; ++k)
+        if (!std::isdigit((unsigned char)path[k])) return false;
+      out = PointerStep(out, path.substr(i + 1, close - i - 1));
+      i = close + 1;
+    }
+    if (i == path.size()) break;
+    if (path[i++] != '.') return false;
+  }
+  pointer = std::move(out);
+  return true;
+}
+
 // Where a collected problem sits: a line "states[3].events[0]: ..." begins with a
 // field path, which becomes "<base>/states/3/events/0"; a line without one is
 // placed at `base` as it stands.
 void AddCollected(Problems& p, const std::string& base, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     const size_t colon = line.find(": ");
-    std::string pointer = base;
-    bool path = colon != std::string::npos && colon > 0;
-    if (path) {
-      std::string ptr = base, name;
-      size_t i = 0;
-      auto identStart = [](char c) { return std::isalpha((unsigned char)c) || c == '_'; };
-      auto identChar = [](char c) { return std::isalnum((unsigned char)c) || c == '_'; };
-      while (path && i < colon) {
-        if (!identStart(line[i])) {
-          path = false;
-          break;
-        }
-        const size_t start = i;
-        while (i < colon && identChar(line[i])) ++i;
-        ptr = PointerStep(ptr, line.substr(start, i - start));
-        while (path && i < colon && line[i] == '[') {
-          const size_t close = line.find(']', i);
-          if (close == std::string::npos || close >= colon || close == i + 1) {
-            path = false;
-            break;
-          }
-          for (size_t k = i + 1; k < close; ++k) path = path && std::isdigit((unsigned char)line[k]);
-          if (path) ptr = PointerStep(ptr, line.substr(i + 1, close - i - 1));
-          i = close + 1;
-        }
-        if (!path || i == colon) break;
-        if (line[i] != '.') path = false;
-        ++i;
-        if (i == colon) path = false;  // "a.: ..."
-      }
-      if (path) pointer = ptr;
-    }
-    p.Add(pointer, path ? line.substr(colon + 2) : line);
+    std::string pointer;
+    if (colon != std::string::npos && FieldPathPointer(line.substr(0, colon), base, pointer))
+      p.Add(pointer, line.substr(colon + 2));
+    else
+      p.Add(base, line);
   }
 }
 
