@@ -47,6 +47,9 @@ void AddBox(GameObject* g, const Vec3& size, bool trigger);
 VoxelDebris& Debris();
 // Ground for loose voxels to land on: a static box whose top is y = 0.
 void AddGround();
+// A villager's body: a kinematic rigid body with a standing trigger box, feet at the
+// object's position.
+void AddVillagerBody(GameObject* g);
 // An enabled collider on the object itself.
 bool HasEnabledCollider(GameObject* g);
 

@@ -2,6 +2,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/VoxelDebris.h"
 
 namespace chartest {
@@ -23,4 +24,13 @@ bool HasEnabledCollider(GameObject* g) {
   return false;
 }
 void AddTriggerBox(GameObject* g, const Vec3& size) { AddBox(g, size, true); }
+void AddVillagerBody(GameObject* g) {
+  auto* body = g->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  auto* col = g->AddComponent<BoxCollider>();
+  col->isTrigger = true;
+  col->center = {0.f, 0.8f, 0.f};
+  col->size = {0.5f, 1.6f, 0.5f};
+}
 }  // namespace chartest
