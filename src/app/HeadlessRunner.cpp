@@ -10,6 +10,9 @@ int RunHeadless(Session& s) {
   }
   if (int rc = s.LoadStartScene(); rc >= 0) return rc;
   while (!s.ShouldStop()) {
+    // Only the frames that are captured are drawn: llvmpipe takes tens of milliseconds
+    // a frame, and nothing in the game depends on a frame having been drawn.
+    if (s.render()) s.render()->SetDrawing(s.NextFrameIsCaptured());
     s.engine().Frame();
     s.AfterFrame();
   }

@@ -152,6 +152,11 @@ int Session::LoadStartScene() {
   return -1;
 }
 
+bool Session::NextFrameIsCaptured() const {
+  if (_pendingShots.empty()) return false;
+  return _pendingShots.front().time <= ScriptClock() + double(_engine->settings().fixedDeltaTime) + kDueSlack;
+}
+
 void Session::AfterFrame() {
   const double now = ScriptClock();
   while (!_pendingShots.empty() && _pendingShots.front().time <= now + kDueSlack) {

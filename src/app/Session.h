@@ -45,6 +45,8 @@ class Session {
   const AppOptions& options() const { return _options; }
   // Whether the run needs pixels: screenshots were asked for, or a window shows them.
   bool needsRendering() const { return !_options.headless || !_options.screenshots.empty(); }
+  // True when the coming frame ends at or past the next screenshot's time.
+  bool NextFrameIsCaptured() const;
   // When the run stops by itself (unscaled seconds), or a negative number for never.
   double endTime() const { return _endTime; }
 

@@ -1077,7 +1077,7 @@ void RenderSystem::DrawInstancedByMaterial(const Mesh* mesh, std::span<Material*
 void RenderSystem::Render() {
   Impl& im = *_impl;
   _stats = {};
-  if (!im.ready) {
+  if (!im.ready || !_drawing) {
     im.batches.clear();
     return;
   }

@@ -69,6 +69,10 @@ class RenderSystem : public EngineSystem {
                                std::span<const int> materialIds, std::span<const uint8_t> alive = {});
 
   void Render() override;
+  // With drawing off a frame draws nothing and only drops its queued instance batches;
+  // headless runs draw just the frames they capture.
+  void SetDrawing(bool on) { _drawing = on; }
+  bool drawing() const { return _drawing; }
 
   // Reads the target back. Pixels are RGBA, rows bottom-up; (0, 0) is the bottom-left.
   std::vector<uint8_t> ReadPixels() const;
@@ -85,4 +89,5 @@ class RenderSystem : public EngineSystem {
  private:
   std::unique_ptr<Impl> _impl;
   RenderStats _stats;
+  bool _drawing = true;
 };
