@@ -13,6 +13,8 @@
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
 
+const int Villager::Victory = Animator::StringToHash("Victory");
+
 void Villager::Fields(FieldVisitor& v) {
   Visit(v, "helpText", helpText);
   Visit(v, "villagerDieEvent", villagerDieEvent);
@@ -35,7 +37,10 @@ void Villager::Start() {
   _animator = gameObject()->GetComponentInChildren<Animator>();
   if (autoRunSpeed > 0.5f)
     if (CrowdAgent* a = _agent.get()) a->SetEnabled(false);
-  if (Animator* a = _animator.get()) a->SetFloat("Offset", Random::Range(0.f, 1.f));
+  // Drawn with or without an animator, so a figure without one leaves the later draws
+  // (help time, pace) where they would be.
+  const float offset = Random::Range(0.f, 1.f);
+  if (Animator* a = _animator.get()) a->SetFloat("Offset", offset);
   SetSpeed(0.f);
   SetThrottle(0.f);
   _dead = false;
@@ -100,14 +105,15 @@ void Villager::ShowHelp() {
   GameObject* help = helpText.get();
   if (!help) return;
   help->SetActive(true);
-  Ref<GameObject> h = help;
-  Tween::Delay(this, Random::Range(1.5f, 3.f), Clock::Scaled, [h] {
-    if (GameObject* g = h.get()) g->SetActive(false);
-  });
+  Tween::Delay(this, Random::Range(1.5f, 3.f), Clock::Scaled, [this] { HideHelp(); });
+}
+
+void Villager::HideHelp() {
+  if (GameObject* h = helpText.get()) h->SetActive(false);
 }
 
 void Villager::Celebrate() {
-  if (Animator* a = _animator.get()) a->SetBool("Victory", true);
+  if (Animator* a = _animator.get()) a->SetBool(Victory, true);
   paused = true;
   if (GameObject* h = helpText.get()) Destroy(h);
 }

@@ -30,6 +30,9 @@ class Villager : public Behaviour {
   float autoRunSpeed = 0.f;
   float autoDestroyTime = 0.f;  // s an auto runner runs before it is removed
 
+  // Key of the animator's "Victory" bool.
+  static const int Victory;
+
   // Enemies closer than this make a villager flee.
   static constexpr float kFleeDistance = 12.f;
 
@@ -47,6 +50,7 @@ class Villager : public Behaviour {
 
  private:
   void ShowHelp();
+  void HideHelp();
   void SetSpeed(float s);
   void SetThrottle(float t);
 

@@ -92,6 +92,40 @@ struct VillagerScene : CharacterScene {
   static Collider* ColliderOf(BodyPart* p) { return p->GetComponent<Collider>(); }
 };
 
+// ---- set-up ------------------------------------------------------------------------------
+
+using VillagerSetUp = VillagerScene;
+
+// Set-up draws the animation offset, the first help time and the pace, in that order,
+// whether or not the villager has an animator, so a figure without one shifts no
+// later draw.
+TEST_F(VillagerSetUp, DrawsOffsetHelpTimeAndPaceWithOrWithoutAnAnimator) {
+  for (const bool withAnimator : {true, false}) {
+    SCOPED_TRACE(withAnimator ? "with an animator" : "without one");
+    Townsperson t = MakeVillager({0.f, 0.f, 0.f}, [&](Townsperson& p) {
+      if (!withAnimator) {
+        Destroy(p.animator->gameObject());
+        p.animator = nullptr;
+        engine.Frame(kDt);  // gone before the villager wakes
+      }
+    });
+    RandomGenerator expected = Random::generator();
+    engine.Frame(kDt);
+    const float offset = expected.Range(0.f, 1.f);
+    expected.Range(1.f, 35.f);
+    const bool stands = expected.Range(0, 10) < 8;
+    EXPECT_EQ(Random::generator().NextU32(), expected.NextU32()) << "three draws, no more";
+    EXPECT_FALSE(t.villager->paused);
+    EXPECT_FLOAT_EQ(t.agent->throttle, stands ? 0.f : 0.4f);
+    if (withAnimator) {
+      EXPECT_FLOAT_EQ(t.animator->GetFloat("Offset"), offset);
+      EXPECT_FLOAT_EQ(t.speedParam(), stands ? 0.f : 1.6f);
+    }
+    Destroy(t.go);
+    engine.Frame(kDt);
+  }
+}
+
 // ---- pace --------------------------------------------------------------------------------
 
 using VillagerPace = VillagerScene;
