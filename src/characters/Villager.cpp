@@ -144,7 +144,11 @@ void Villager::Die() {
       if (GameObject* g = self.get()) Destroy(g);
     });
   }
-  ++VillagersKilled;
+  // Runners are not counted among the villagers to save (the game loop counts only
+  // those below 0.1 units/s), so their deaths are not counted against them either:
+  // otherwise a runner's death would leave fewer "alive" than really stand, and the
+  // level could be lost with villagers still standing.
+  if (autoRunSpeed < 0.1f) ++VillagersKilled;
   LastVillagerKilledTime = Time::time();
   if (EventChannel* e = villagerDieEvent.get()) e->Raise();
   _dead = true;

@@ -268,6 +268,27 @@ TEST_F(AutoRunner, RunsStraightAheadOnGameTimeAndIsRemovedAfterItsTime) {
   }
 }
 
+// A runner is not among the villagers the level counts, so its death does not count
+// against the villagers still alive; it still dies and is announced.
+TEST_F(AutoRunner, DeathIsAnnouncedButNotCountedAgainstTheVillagersToSave) {
+  Townsperson standing = MakeVillager({-5.f, 0.f, 0.f});
+  Townsperson runner = MakeVillager({0.f, 0.f, 0.f}, [](Townsperson& p) { p.villager->autoRunSpeed = 3.f; });
+  Run(0.5f);
+  Villager::VillagersSpawned = 1;  // the game loop counts the standing one only
+  runner.villager->paused = false;
+  Run(0.5f);
+  const float now = Time::time();
+  runner.villager->Die();
+  EXPECT_TRUE(runner.villager->dead());
+  EXPECT_FALSE(runner.go->activeSelf());
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FLOAT_EQ(Villager::LastVillagerKilledTime, now);
+  EXPECT_EQ(Villager::VillagersKilled, 0);
+  EXPECT_EQ(Villager::VillagersSpawned - Villager::VillagersKilled, 1) << "the standing villager is still alive";
+  standing.villager->Die();
+  EXPECT_EQ(Villager::VillagersKilled, 1);
+}
+
 // ---- death by an enemy's touch --------------------------------------------------------------
 
 using VillagerDeath = VillagerScene;
