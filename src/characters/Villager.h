@@ -25,6 +25,8 @@ class Villager : public Behaviour {
   Ref<GameObject> helpText;
   AssetRef<EventChannel> villagerDieEvent;
   bool paused = false;
+  // Death effects; keep them outside the villager's object, which is switched off as
+  // it dies (and that stops a feedback's delayed steps).
   Ref<FeedbackPlayer> deathFeedback;
   // A positive speed makes a runner that goes straight ahead instead of flocking.
   float autoRunSpeed = 0.f;
