@@ -421,7 +421,9 @@ TEST_F(VillagerDeath, DiesOnceAndIsRemovedTwoRealSecondsLaterOnlyWithAFeedback) 
     EXPECT_TRUE(t.villager->dead());
     EXPECT_FALSE(t.go->activeSelf());
     EXPECT_FALSE(t.agent->enabled());
-    if (feedback) EXPECT_TRUE(feedback->IsPlaying());
+    if (feedback) {
+      EXPECT_TRUE(feedback->IsPlaying());
+    }
 
     Run(1.9f);
     EXPECT_TRUE(body);
@@ -493,7 +495,7 @@ using VillagerHelp = VillagerScene;
 
 TEST_F(VillagerHelp, BubbleShowsFromTimeToTimeAndHidesAgain) {
   GameObject* help = nullptr;
-  Townsperson t = MakeVillager({0.f, 0.f, 0.f}, [&](Townsperson& p) {
+  MakeVillager({0.f, 0.f, 0.f}, [&](Townsperson& p) {
     help = GameObject::Create("Help", p.go->transform());
     help->SetActive(false);
     p.villager->helpText = help;
