@@ -53,15 +53,13 @@ void EnemyFigure::CollectProblems(std::vector<std::string>& out) const {
     Animator::CheckEventBindings(*sm, gameObject(), "stateMachine", out);
 }
 
-void EnemyFigure::Awake() {
-  if (_dressed || !figure) return;
-  GameObject* proto = FigureBuilder::GetPrototype(*figure);  // logs why when it cannot
-  if (!proto) return;
-  _dressed = true;
-  GameObject* root = gameObject();
+Animator* DressInFigure(GameObject* root, const FigureDescription& figure,
+                        const AssetRef<AnimatorStateMachine>& stateMachine) {
+  GameObject* proto = FigureBuilder::GetPrototype(figure);  // logs why when it cannot
+  if (!proto) return nullptr;
   for (Transform* child : proto->transform()->children()) Instantiate(child->gameObject(), root->transform(), false);
   // Each child is copied on its own, so the skinned mesh's bones still name the
-  // prototype's armature: point them at this enemy's copies, found by name.
+  // prototype's armature: point them at this object's copies, found by name.
   for (SkinnedMeshRenderer* r : root->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
     auto own = [root](const Ref<Transform>& bone) -> Transform* {
       Transform* b = bone.get();
@@ -81,6 +79,14 @@ void EnemyFigure::Awake() {
     }
   }
   if (stateMachine) animator->controller = stateMachine;
+  return animator;
+}
+
+void EnemyFigure::Awake() {
+  if (_dressed || !figure) return;
+  if (!DressInFigure(gameObject(), *figure, stateMachine)) return;
+  _dressed = true;
+  GameObject* root = gameObject();
 
   const FigureDescription& desc = *figure;
   BodyPart* parts[10] = {};

@@ -7,8 +7,18 @@
 
 #include "platform/core/Component.h"
 
+class Animator;
 class AnimatorStateMachine;
 class FigureDescription;
+class GameObject;
+
+// The dressing step enemies and villagers share: copies the figure's mesh and
+// armature under `root`, points the skinned mesh's bones at the copies, and gives
+// `root` an animator (an existing one is kept) running `stateMachine`, or the
+// figure's own machine when none is named. Returns the animator, or nullptr (with
+// the figure's problems logged) when the figure cannot be built.
+Animator* DressInFigure(GameObject* root, const FigureDescription& figure,
+                        const AssetRef<AnimatorStateMachine>& stateMachine);
 
 class EnemyFigure : public Component {
   CS_OBJECT(EnemyFigure)

@@ -3,6 +3,7 @@
 #include "characters/BodyPart.h"
 #include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
+#include "characters/VillagerFigure.h"
 #include "characters/MaterialManager.h"
 #include "characters/NavMeshWalker.h"
 #include "characters/SetWalkSpeedOnAnimationStateEnter.h"
@@ -24,6 +25,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<WeakSpot>();
   TypeRegistry::RegisterComponent<MaterialManager>();
   TypeRegistry::RegisterComponent<EnemyFigure>();
+  TypeRegistry::RegisterComponent<VillagerFigure>();
   TypeRegistry::RegisterComponent<DebugPartHitter>();
   TypeRegistry::RegisterComponent<SubmeshCreator>();
   TypeRegistry::RegisterComponent<VoxelCharacterDebugText>();
