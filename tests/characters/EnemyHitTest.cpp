@@ -128,9 +128,10 @@ TEST_F(EnemyHits, CollapseWithTwoOrThreeShootablePartsLeft) {
     Run(1.6f);
     EXPECT_EQ(e.character->getNumShootableParts(), c.collapses ? 0 : c.left) << c.left << " left";
     EXPECT_EQ(e.character->isAlive(), !c.collapses) << c.left << " left";
-    if (c.collapses)
+    if (c.collapses) {
       for (const Ref<BodyPart>& p : e.character->bodyParts())
         EXPECT_EQ(e.renderer->materials[size_t(p->subMeshIndex)].get(), transparent);
+    }
     Destroy(e.root);
     Run(0.1f);
   }

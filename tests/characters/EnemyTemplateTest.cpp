@@ -111,7 +111,9 @@ TEST_F(EnemyTemplates, EveryEnemyIsDressedAndPaintedFromItsConfiguration) {
       EXPECT_EQ(p->GetComponent<VoxelPile>(), nullptr) << n << ": the pile moved into the destroyed state";
       Material* m = e.renderer->materials[size_t(p->subMeshIndex)].get();
       ASSERT_NE(m, nullptr);
-      if (!p->indestructible) EXPECT_EQ(m->color, p->color) << n << " " << EnumNames<B>::names[int(p->bodyPartType)];
+      if (!p->indestructible) {
+        EXPECT_EQ(m->color, p->color) << n << " " << EnumNames<B>::names[int(p->bodyPartType)];
+      }
       ASSERT_NE(p->voxelMaterial(), nullptr);
     }
     EXPECT_TRUE(e.agent->isOnNavMesh()) << n;

@@ -136,7 +136,7 @@ TEST_F(VoxelBurst, ThinningKeepsEveryNthVoxelLarger) {
 
 TEST_F(VoxelBurst, WeakSpotPiecesBurstOut) {
   WeakSpot* spot = nullptr;
-  Enemy e = MakeEnemy({0.f, 0.f, 0.f}, TenParts(), [&](Enemy& en) {
+  [[maybe_unused]] Enemy e = MakeEnemy({0.f, 0.f, 0.f}, TenParts(), [&](Enemy& en) {
     GameObject* g = GameObject::Create("WeakSpot", en.part(B::Torso)->transform());
     spot = g->AddComponent<WeakSpot>();
     spot->bodyPart = en.part(B::Torso);

@@ -49,7 +49,9 @@ TEST_F(AimControllerTest, ReleaseFiresOnlyAfterTheMinimumHold) {
     EXPECT_EQ(stopAimLog.count(), stops + 1);
     EXPECT_EQ(PlayerGun::ShotsFired, fired + (c.fires ? 1 : 0));
     EXPECT_EQ(bullets->value, budget - (c.fires ? 1.f : 0.f));
-    if (!c.fires) EXPECT_EQ(loaded(), before) << "the missile stays in the gun";
+    if (!c.fires) {
+      EXPECT_EQ(loaded(), before) << "the missile stays in the gun";
+    }
   }
 }
 

@@ -60,7 +60,7 @@ TEST_F(ColorSelectionTest, NeverOffersAColourNoStandingPartWears) {
                                              {BodyPartType::ArmLowerLeft, 2},
                                              {BodyPartType::LegUpperLeft, 3, true},
                                              {BodyPartType::LegLowerLeft, 4}});
-  Enemy b = StandingEnemy({2.f, 0.f, 10.f}, {{BodyPartType::Head, 5}, {BodyPartType::ArmUpperLeft, 1}});
+  [[maybe_unused]] Enemy b = StandingEnemy({2.f, 0.f, 10.f}, {{BodyPartType::Head, 5}, {BodyPartType::ArmUpperLeft, 1}});
   Play();
   a.part(BodyPartType::Head)->DestroyPart(false);           // red gone
   a.part(BodyPartType::ArmLowerLeft)->willBeDestroyedSoon = true;  // green about to go

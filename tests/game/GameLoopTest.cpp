@@ -147,7 +147,7 @@ TEST_F(GameLoopTest, IdleRuleCountsFromWhenTheMissileIsReady) {
 
 TEST_F(GameLoopTest, PlayerKilledFailsAtOnceAndOnlyOnce) {
   NewLevel(1);
-  Enemy e = MakeEnemy({0.f, 0.f, 10.f});
+  [[maybe_unused]] Enemy e = MakeEnemy({0.f, 0.f, 10.f});
   GameScene* scene = StartScene(2);
   killed->Subscribe([scene] { scene->OnPlayerKilled(); });
   Press();
@@ -186,7 +186,7 @@ TEST_F(GameLoopTest, VillagerRuleWaitsForTheAimToBeReleased) {
 
 TEST_F(GameLoopTest, MissileInFlightPostponesTheVillagerFail) {
   Level* level = NewLevel(1);
-  Enemy e = SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts());
+  [[maybe_unused]] Enemy e = SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts());
   GameObject* v = GameObject::Create("Villager", SegmentOf(level, 0));
   v->transform()->SetPosition({-20.f, 0.f, 0.f});
   Villager* villager = v->AddComponent<Villager>();

@@ -28,7 +28,9 @@ TEST_P(PartHitTest, ResolvesByColourDistance) {
                                              {BodyPartType::ArmUpperLeft, 1},
                                              {BodyPartType::ArmLowerLeft, 2}});
   Play(2, 12, {kRed, kRed, kRed});
-  if (!c.indestructible) ASSERT_EQ(gun()->CurrentColor(), kRed);
+  if (!c.indestructible) {
+    ASSERT_EQ(gun()->CurrentColor(), kRed);
+  }
   if (c.rainbow) loaded()->IsRainbowMissile = true;
   BodyPart* head = e.part(BodyPartType::Head);
   head->color = {1.f - c.redShift, 0.f, 0.f, 1.f};

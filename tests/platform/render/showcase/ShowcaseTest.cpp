@@ -129,7 +129,9 @@ TEST_F(ShowcaseTest, RunsWithoutADeviceAndTheBurstSettles) {
     for (const Vec3& p : burst->positions()) resting += p.y > 0.f && p.y < burst->voxelSize * 1.5f;
     EXPECT_GE(resting, 450) << "on the ground (a few may rest on others)";
     EXPECT_EQ(render->stats().drawCalls, 0);
-    if (physics) EXPECT_EQ(PhysicsWorld::Current()->debris().VoxelCount(), 500);
+    if (physics) {
+      EXPECT_EQ(PhysicsWorld::Current()->debris().VoxelCount(), 500);
+    }
   }
 }
 }  // namespace
