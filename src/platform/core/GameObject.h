@@ -132,7 +132,8 @@ T* Component::GetComponent() const {
 // Destroys a GameObject (with its subtree) or a single Component at the end of the
 // frame, or after `delay` seconds of scaled time.
 void Destroy(Object* object, float delay = 0.f);
-// Destroys at once, with OnDisable/OnDestroy; for tools and tests, not game rules.
+// Destroys at once, with OnDisable/OnDestroy: for tools, tests and construction steps
+// that must not leave a half-built object for a frame; game rules use Destroy().
 void DestroyImmediate(Object* object);
 // Marks the root of `go`'s hierarchy to survive scene loads.
 void DontDestroyOnLoad(GameObject* go);
