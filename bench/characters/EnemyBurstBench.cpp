@@ -14,31 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "aiming/Register.h"
 #include "characters/BodyPart.h"
-#include "characters/Register.h"
 #include "characters/VoxelColorCharacter.h"
-#include "common/Register.h"
-#include "flow/Register.h"
-#include "hud/Register.h"
+#include "common/AllTypes.h"
 #include "platform/anim/AnimationSystem.h"
-#include "platform/anim/Register.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavigationSystem.h"
-#include "platform/nav/Register.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Register.h"
 #include "platform/physics/VoxelDebris.h"
-#include "platform/render/Register.h"
-#include "platform/services/Register.h"
-#include "platform/tween/Register.h"
 #include "platform/tween/TweenSystem.h"
-#include "projectiles/Register.h"
 
 namespace {
 
@@ -118,18 +107,7 @@ Result Run(const std::vector<std::string>& enemies) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterPhysicsTypes();
-  RegisterNavTypes();
-  RegisterTweenTypes();
-  RegisterRenderTypes();
-  RegisterAnimTypes();
-  RegisterServicesTypes();
-  RegisterFlowTypes();
-  RegisterAimingTypes();
-  RegisterProjectileTypes();
-  RegisterCommonTypes();
-  RegisterHudTypes();
-  RegisterCharacterTypes();
+  RegisterAllTypes();
 
   std::vector<std::vector<std::string>> runs;
   if (argc > 1) {

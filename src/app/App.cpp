@@ -6,38 +6,10 @@
 
 #include "app/Runners.h"
 #include "app/Session.h"
-#include "aiming/Register.h"
-#include "characters/Register.h"
-#include "common/Register.h"
-#include "flow/Register.h"
-#include "hud/Register.h"
-#include "platform/anim/Register.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
-#include "platform/nav/Register.h"
-#include "platform/physics/Register.h"
-#include "platform/render/Register.h"
 #include "platform/services/FigureViewer.h"
-#include "platform/services/Register.h"
 #include "platform/services/Showcase.h"
-#include "platform/tween/Register.h"
-#include "projectiles/Register.h"
-
-void RegisterAllTypes() {
-  RegisterPhysicsTypes();
-  RegisterNavTypes();
-  RegisterTweenTypes();
-  RegisterRenderTypes();
-  RegisterAnimTypes();
-  RegisterServicesTypes();
-  // The game.
-  RegisterFlowTypes();
-  RegisterCharacterTypes();
-  RegisterAimingTypes();
-  RegisterProjectileTypes();
-  RegisterHudTypes();
-  RegisterCommonTypes();
-}
 
 namespace {
 // Scenes built in code rather than read from assets/scenes/.

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "common/AllTypes.h"  // RegisterAllTypes()
 
-// Registers every component, data-asset type and operation of the engine and the game.
-void RegisterAllTypes();
 
 class Engine;
 

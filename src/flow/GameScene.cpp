@@ -245,7 +245,7 @@ void GameScene::DoFail() {
   for (Bullet* b : FindObjectsOfType<Bullet>()) {
     // Only missiles that have been fired put the fail off: the one sitting loaded in
     // the gun has not hit anything yet and never will until the player shoots.
-    if (!b->fired()) continue;
+    if (!b->IsShot()) continue;
     if (!b->hasHitTarget || b->bodyPartHit) {
       _lastCheckFailTime = Time::time();
       return;

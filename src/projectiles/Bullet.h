@@ -43,9 +43,8 @@ class Bullet : public Behaviour {
   void Start() override;
   void Update() override;
 
+  // Fired (flying or resolved); false while it sits in the launcher.
   bool IsShot() const { return _isShot; }
-  // Fired and still flying or resolved; false while it sits in the launcher.
-  bool fired() const { return _isShot; }
   void SetColor(const Color& c);
   void UpdateColor(const Color& c);
   void GoRaycastingBullet(const Vec3& hitPosition, float speed, Transform* hitTransform);

@@ -2,26 +2,13 @@
 // the asset database and dressed in their real voxel figures.
 #include <set>
 
-#include "CharacterFixture.h"
+#include "AuthoredFixture.h"
 #include "characters/ColorHelper.h"
 #include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
-#include "aiming/Register.h"
-#include "common/Register.h"
-#include "flow/Register.h"
-#include "hud/Register.h"
-#include "platform/services/Register.h"
-#include "projectiles/Register.h"
-#include "platform/anim/Register.h"
-#include "platform/core/Log.h"
-#include "platform/data/AssetDatabase.h"
-#include "platform/nav/Register.h"
-#include "platform/physics/Register.h"
-#include "platform/render/Register.h"
-#include "platform/tween/Register.h"
 
 namespace chartest {
 namespace {
@@ -32,31 +19,7 @@ const char* kColors[] = {"red", "blue", "green", "yellow", "purple", "orange", "
 const char* kConfigs[] = {"RedBlue", "GreenYellow", "PurpleOrange", "CyanPink", "Mixed", "AllRed"};
 const char* kEnemies[] = {"Grunt", "Brute", "Imp", "Knight", "Cyclops", "Thrower"};
 
-struct EnemyTemplates : CharacterScene {
-  AssetDatabase* db = nullptr;
-  std::vector<std::string> errors;
-  Log::Sink previous;
-  EnemyTemplates() {
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterTweenTypes();
-    RegisterRenderTypes();
-    RegisterAnimTypes();
-    RegisterServicesTypes();
-    // The registry Index names templates of every subsystem.
-    RegisterFlowTypes();
-    RegisterAimingTypes();
-    RegisterProjectileTypes();
-    RegisterCommonTypes();
-    RegisterHudTypes();
-    previous = Log::SetSink([this](LogLevel level, const std::string& m) {
-      if (level == LogLevel::Error) errors.push_back(m);
-    });
-    db = engine.AddSystem<AssetDatabase>("assets");
-    AddGround();
-  }
-  ~EnemyTemplates() override { Log::SetSink(previous); }
-
+struct EnemyTemplates : AuthoredScene {
   Enemy Spawn(const std::string& name, const Vec3& at) {
     Enemy e;
     e.root = db->InstantiateTemplate("characters/" + name + ".json", at, kIdentityQuat);
@@ -272,17 +235,7 @@ std::vector<Mat4> BurstOnce(uint64_t seed) {
 }
 
 TEST(EnemyDeterminism, SameSeedSameBurst) {
-  RegisterPhysicsTypes();
-  RegisterNavTypes();
-  RegisterTweenTypes();
-  RegisterRenderTypes();
-  RegisterAnimTypes();
-  RegisterServicesTypes();
-  RegisterFlowTypes();
-  RegisterAimingTypes();
-  RegisterProjectileTypes();
-  RegisterCommonTypes();
-  RegisterHudTypes();
+  RegisterAllTypes();
   const std::vector<Mat4> a = BurstOnce(11), b = BurstOnce(11), c = BurstOnce(12);
   ASSERT_FALSE(a.empty());
   ASSERT_EQ(a.size(), b.size());

@@ -1,76 +1,24 @@
 // The authored villagers are dressed in their figures: a skinned figure driven by the
 // villager state machine, with no parts to shoot off and one trigger volume, whose
 // clips follow the pace the villager picks.
-#include <cstdlib>
-#include <filesystem>
 
-#include "CharacterFixture.h"
+#include "AuthoredFixture.h"
 #include "characters/BodyPart.h"
 #include "characters/Villager.h"
 #include "characters/VillagerFigure.h"
-#include "common/Register.h"
-#include "flow/Register.h"
-#include "hud/Register.h"
-#include "aiming/Register.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorStateMachine.h"
 #include "platform/anim/FigureDescription.h"
-#include "platform/anim/Register.h"
 #include "platform/anim/VoxelPile.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/nav/Register.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Register.h"
-#include "platform/render/Register.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/services/AppInfo.h"
-#include "platform/services/PrefsStore.h"
-#include "platform/services/Register.h"
-#include "platform/tween/Register.h"
-#include "projectiles/Register.h"
 
 namespace chartest {
 namespace {
 
-struct DressedVillagers : CharacterScene {
-  AssetDatabase* db = nullptr;
-  std::vector<std::string> errors;
-  Log::Sink previous;
-  std::string saveDir;
-
-  DressedVillagers() {
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterTweenTypes();
-    RegisterRenderTypes();
-    RegisterAnimTypes();
-    RegisterServicesTypes();
-    RegisterFlowTypes();
-    RegisterAimingTypes();
-    RegisterProjectileTypes();
-    RegisterCommonTypes();
-    RegisterHudTypes();
-    previous = Log::SetSink([this](LogLevel level, const std::string& m) {
-      if (level == LogLevel::Error) errors.push_back(m);
-    });
-    char tmpl[] = "/tmp/chromashot-villager-figure-test-XXXXXX";
-    saveDir = mkdtemp(tmpl);
-    Application::SetPersistentDataPath(saveDir);
-    PrefsStore::Unload();
-    Villager::VillagersSpawned = 0;
-    Villager::VillagersKilled = 0;
-    Villager::LastVillagerKilledTime = -1.f;
-    Villager::StartPlayTime = -1.f;
-    db = engine.AddSystem<AssetDatabase>("assets");
-    AddGround();
-  }
-  ~DressedVillagers() override {
-    Log::SetSink(previous);
-    std::error_code ec;
-    std::filesystem::remove_all(saveDir, ec);
-    Application::SetPersistentDataPath("");
-  }
+struct DressedVillagers : AuthoredScene {
 };
 
 TEST_F(DressedVillagers, EachVillagerTemplateIsDressedInItsFigure) {

@@ -1,72 +1,20 @@
 // The authored villager and an authored enemy, loaded through the asset database: the
 // enemy's figure walking into the villager kills it once play is past its grace.
-#include <cstdlib>
-#include <filesystem>
 
-#include "CharacterFixture.h"
-#include "aiming/Register.h"
+#include "AuthoredFixture.h"
 #include "characters/Villager.h"
-#include "common/Register.h"
 #include "flow/GameManager.h"
-#include "flow/Register.h"
-#include "hud/Register.h"
-#include "platform/anim/Register.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/CrowdAgent.h"
 #include "platform/nav/CrowdArea.h"
-#include "platform/nav/Register.h"
-#include "platform/physics/Register.h"
-#include "platform/render/Register.h"
-#include "platform/services/AppInfo.h"
 #include "platform/services/EventChannel.h"
-#include "platform/services/PrefsStore.h"
-#include "platform/services/Register.h"
-#include "platform/tween/Register.h"
-#include "projectiles/Register.h"
 
 namespace chartest {
 namespace {
 
-struct AuthoredVillagers : CharacterScene {
-  AssetDatabase* db = nullptr;
-  std::vector<std::string> errors;
-  Log::Sink previous;
-  std::string saveDir;
-
-  AuthoredVillagers() {
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterTweenTypes();
-    RegisterRenderTypes();
-    RegisterAnimTypes();
-    RegisterServicesTypes();
-    RegisterFlowTypes();
-    RegisterAimingTypes();
-    RegisterProjectileTypes();
-    RegisterCommonTypes();
-    RegisterHudTypes();
-    previous = Log::SetSink([this](LogLevel level, const std::string& m) {
-      if (level == LogLevel::Error) errors.push_back(m);
-    });
-    char tmpl[] = "/tmp/chromashot-villager-test-XXXXXX";
-    saveDir = mkdtemp(tmpl);
-    Application::SetPersistentDataPath(saveDir);
-    PrefsStore::Unload();
-    Villager::VillagersSpawned = 0;
-    Villager::VillagersKilled = 0;
-    Villager::LastVillagerKilledTime = -1.f;
-    Villager::StartPlayTime = -1.f;
-    db = engine.AddSystem<AssetDatabase>("assets");
-    AddGround();
-    GameManager::Instance();
-  }
-  ~AuthoredVillagers() override {
-    Log::SetSink(previous);
-    std::error_code ec;
-    std::filesystem::remove_all(saveDir, ec);
-    Application::SetPersistentDataPath("");
-  }
+struct AuthoredVillagers : AuthoredScene {
+  AuthoredVillagers() { GameManager::Instance(); }
 };
 
 TEST_F(AuthoredVillagers, AuthoredEnemyWalkingIntoTheAuthoredVillagerKillsIt) {

@@ -1,24 +1,12 @@
 #include "game/GameFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "platform/core/Screen.h"
-#include "platform/services/AppInfo.h"
 
 namespace gametest {
 
 GameScene_::GameScene_() {
-  RegisterFlowTypes();
-  RegisterAimingTypes();
-  RegisterProjectileTypes();
-  RegisterHudTypes();
-  RegisterServicesTypes();
-  TypeRegistry::RegisterComponent<::Player>();  // the real one, over the fixture's stand-in
+  RegisterAllTypes();  // the real Player too, over the enemy fixture's stand-in
   Screen::SetSize(720, 1280);
-  char tmpl[] = "/tmp/chromashot-game-test-XXXXXX";
-  saveDir = mkdtemp(tmpl);
-  Application::SetPersistentDataPath(saveDir);
   PrefsStore::Unload();
   input = engine.AddSystem<InputSystem>();
   chartest::AddGround();
@@ -80,12 +68,7 @@ GameScene_::GameScene_() {
   uiCamera->SetEnabled(false);  // only its rays matter here
 }
 
-GameScene_::~GameScene_() {
-  PrefsStore::Unload();
-  Application::SetPersistentDataPath("");
-  std::error_code ec;
-  std::filesystem::remove_all(saveDir, ec);
-}
+GameScene_::~GameScene_() { PrefsStore::Unload(); }
 
 Level* GameScene_::NewLevel(int segments) {
   GameObject* root = GameObject::Create("Level");

@@ -10,8 +10,8 @@
 #include "aiming/AimController.h"
 #include "aiming/Crosshair.h"
 #include "aiming/PlayerGun.h"
-#include "aiming/Register.h"
 #include "characters/CharacterFixture.h"
+#include "common/AllTypes.h"
 #include "characters/Villager.h"
 #include "flow/FloatVariable.h"
 #include "flow/GameConfig.h"
@@ -21,8 +21,6 @@
 #include "flow/Level.h"
 #include "flow/Player.h"
 #include "flow/PlayerStartPosition.h"
-#include "flow/Register.h"
-#include "hud/Register.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,10 +28,9 @@
 #include "platform/services/EventChannel.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
-#include "platform/services/Register.h"
+#include "platform/services/TempSaveDir.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletCamera.h"
-#include "projectiles/Register.h"
 
 namespace gametest {
 
@@ -61,7 +58,7 @@ struct GameScene_ : chartest::CharacterScene {
   Camera* uiCamera = nullptr;
   GameObject* gunTemplate = nullptr;
   GameObject* missileTemplate = nullptr;
-  std::string saveDir;
+  TempSaveDir saveDir;  // progress and the analytics log of this test
 
   GameScene_();
   ~GameScene_() override;
