@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "app/AllTypes.h"
 #include "characters/BodyPart.h"
 #include "characters/VoxelColorCharacter.h"
-#include "common/AllTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
-#include "platform/nav/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VoxelDebris.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/demos/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -18,7 +19,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/services/Showcase.h"
 
 namespace {
 // Two systems around the renderer: the first notes the time, the second waits for the

@@ -9,7 +9,7 @@
 #include "characters/ShotTargets.h"
 #include "characters/VoxelColorCharacter.h"
 #include "characters/WeakSpot.h"
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
 #include "flow/Level.h"

@@ -6,7 +6,7 @@
 // that earns rainbow missiles.
 #pragma once
 
-#include "characters/BodyPartType.h"
+#include "figures/BodyPartType.h"
 #include "platform/core/GameObject.h"
 
 class BodyPart;

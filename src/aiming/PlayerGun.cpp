@@ -3,7 +3,7 @@
 #include "characters/BodyPart.h"
 #include "characters/ColorHelper.h"
 #include "characters/WeakSpot.h"
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
 #include "flow/Level.h"

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/demos/FigureViewer.h"
+#include "app/demos/Showcase.h"
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
-#include "platform/services/FigureViewer.h"
-#include "platform/services/Showcase.h"
 
 namespace {
 // Scenes built in code rather than read from assets/scenes/.

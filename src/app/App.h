@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AllTypes.h"  // RegisterAllTypes()
 #include "app/CommandLine.h"
-#include "common/AllTypes.h"  // RegisterAllTypes()
 
 
 class Engine;

@@ -1,6 +1,6 @@
 #include "app/Session.h"
 
-#include "common/PlaytestBot.h"
+#include "app/PlaytestBot.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "characters/BodyPartType.h"
 #include "characters/ShootablePart.h"
+#include "figures/BodyPartType.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 

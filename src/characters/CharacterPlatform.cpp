@@ -1,11 +1,11 @@
 #include "characters/CharacterPlatform.h"
 
 #include "characters/MaterialManager.h"
+#include "figures/VoxelPile.h"
 #include "flow/Player.h"
-#include "platform/anim/VoxelPile.h"
 #include "platform/core/Operations.h"
-#include "platform/nav/CrowdArea.h"  // before CrowdAgent.h, whose fields need it whole
 #include "platform/nav/CrowdAgent.h"
+#include "platform/nav/CrowdArea.h"  // before CrowdAgent.h, whose fields need it whole
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

@@ -2,8 +2,8 @@
 
 #include "characters/EnemyFigure.h"
 #include "characters/VoxelColorCharacter.h"
+#include "figures/FigureDescription.h"
 #include "platform/anim/AnimatorStateMachine.h"
-#include "platform/anim/FigureDescription.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/Material.h"
 

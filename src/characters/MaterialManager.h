@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "flow/Singleton.h"
+#include "common/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "characters/EnemyFigure.h"
+#include "figures/FigureDescription.h"
+#include "figures/VoxelPile.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorStateMachine.h"
-#include "platform/anim/FigureDescription.h"
-#include "platform/anim/VoxelPile.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 

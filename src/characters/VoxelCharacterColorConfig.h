@@ -1,8 +1,8 @@
 // Which colour each body part of an enemy wears: one VoxelColor a body part type.
 #pragma once
 
-#include "characters/BodyPartType.h"
 #include "characters/VoxelColor.h"
+#include "figures/BodyPartType.h"
 #include "platform/core/Asset.h"
 
 class VoxelCharacterColorConfig final : public Asset {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "characters/BodyPartType.h"
 #include "characters/VoxelCharacterColorConfig.h"
-#include "platform/core/Component.h"
+#include "figures/BodyPartType.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMeshAgent.h"

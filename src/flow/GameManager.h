@@ -4,10 +4,10 @@
 // template for the current level index.
 #pragma once
 
+#include "common/IntVariable.h"
+#include "common/Singleton.h"
 #include "flow/GameConfig.h"
-#include "flow/IntVariable.h"
 #include "flow/Level.h"
-#include "flow/Singleton.h"
 #include "flow/WeaponStats.h"
 
 class GameManager : public Singleton<GameManager> {

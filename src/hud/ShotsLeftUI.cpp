@@ -1,6 +1,6 @@
 #include "hud/ShotsLeftUI.h"
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 
 void ShotsLeftUI::Awake() {
   if (GameObject* w = warningSign.get()) w->SetActive(false);

@@ -3,7 +3,7 @@
 
 #include "platform/core/GameObject.h"
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 
 class ShotsLeftUI : public Behaviour {
   CS_OBJECT(ShotsLeftUI)

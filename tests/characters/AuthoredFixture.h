@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AllTypes.h"
 #include "CharacterFixture.h"
 #include "characters/Villager.h"
-#include "common/AllTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/services/PrefsStore.h"

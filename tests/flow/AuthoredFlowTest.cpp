@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
 #include "flow/Register.h"

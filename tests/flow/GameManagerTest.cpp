@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
+#include "common/IntVariable.h"
 #include "flow/GameConfig.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
-#include "flow/IntVariable.h"
 #include "flow/Level.h"
 #include "flow/Register.h"
 #include "platform/core/Operations.h"

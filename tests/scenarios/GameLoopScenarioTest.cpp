@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
 #include "aiming/AimController.h"
+#include "app/PlaytestBot.h"
 #include "characters/BodyPart.h"
 #include "characters/VoxelColorCharacter.h"
-#include "common/PlaytestBot.h"
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "flow/Level.h"
@@ -19,6 +18,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/PublisherSdk.h"
+#include "ScenarioFixture.h"
 
 namespace {
 

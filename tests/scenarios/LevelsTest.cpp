@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
 #include "aiming/AimController.h"
 #include "aiming/PlayerGun.h"
+#include "app/PlaytestBot.h"
 #include "characters/VoxelColorCharacter.h"
-#include "common/PlaytestBot.h"
 #include "flow/GameConfig.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
@@ -19,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "ScenarioFixture.h"
 
 namespace {
 

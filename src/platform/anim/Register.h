@@ -1,5 +1,4 @@
 #pragma once
 
-// Registers the animation module's component, asset and state-behaviour types and
-// the procedural clips.
+// Registers the animation module's component, asset and state-behaviour types.
 void RegisterAnimTypes();

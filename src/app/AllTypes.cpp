@@ -1,0 +1,32 @@
+#include "app/AllTypes.h"
+
+#include "aiming/Register.h"
+#include "characters/Register.h"
+#include "common/Register.h"
+#include "figures/Register.h"
+#include "flow/Register.h"
+#include "hud/Register.h"
+#include "platform/anim/Register.h"
+#include "platform/nav/Register.h"
+#include "platform/physics/Register.h"
+#include "platform/render/Register.h"
+#include "platform/services/Register.h"
+#include "platform/tween/Register.h"
+#include "projectiles/Register.h"
+
+void RegisterAllTypes() {
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
+  RegisterTweenTypes();
+  RegisterRenderTypes();
+  RegisterAnimTypes();
+  RegisterServicesTypes();
+  // The game.
+  RegisterFigureTypes();
+  RegisterFlowTypes();
+  RegisterCharacterTypes();
+  RegisterAimingTypes();
+  RegisterProjectileTypes();
+  RegisterHudTypes();
+  RegisterCommonTypes();
+}

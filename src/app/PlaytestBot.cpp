@@ -1,0 +1,324 @@
+#include "app/PlaytestBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "aiming/AimController.h"
+#include "aiming/PlayerGun.h"
+#include "characters/BodyPart.h"
+#include "characters/ColorHelper.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "flow/Player.h"
+#include "platform/core/Screen.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/services/EventChannel.h"
+#include "projectiles/Bullet.h"
+
+namespace {
+// A release fires only after the pointer was held this long (the aim's minimum, with
+// a margin of a few frames).
+constexpr float kHoldTime = 0.4f;
+// Give up on one shot after this much real time of dragging: release and miss.
+constexpr float kMaxAimTime = 6.f;
+// Real time to let the outcome show before the scene is reloaded for the next level.
+constexpr float kOutcomeLinger = 2.f;
+// Fraction of the remaining angle the drag asks to turn in the next frame, and the
+// most it asks for (degrees a frame).
+constexpr float kSteerGain = 0.35f;
+constexpr float kMaxTurnPerFrame = 5.f;
+// The aim filter clips its input to this (degrees a frame).
+constexpr float kFilterClip = 8.f;
+// Real time a loaded missile may wait for a part of its colour to show up.
+constexpr float kNoTargetPatience = 1.5f;
+
+float Degrees(float radians) { return radians * 57.29578f; }
+
+// Yaw (positive to the right) and pitch (positive upward) of `dir` in the camera's frame.
+Vec2 AnglesInView(const Transform* cam, const Vec3& dir) {
+  const Vec3 local = cam->InverseTransformDirection(dir);
+  const float yaw = Degrees(std::atan2(local.x, local.z));
+  const float pitch = Degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
+  return {yaw, pitch};
+}
+
+Vec3 AimPoint(const BodyPart* part) {
+  if (const Collider* c = part->gameObject()->GetComponent<Collider>()) return c->bounds().center;
+  return part->transform()->position();
+}
+
+bool Matches(const BodyPart* part, const Bullet* missile) {
+  if (!missile) return false;
+  return missile->IsRainbowMissile || ColorHelper::CalculateDeltaE(part->color, missile->color) < 1.0;
+}
+
+bool Shootable(const BodyPart* part) {
+  return part && part->gameObject()->activeInHierarchy() && !part->IsDestroyed() && !part->indestructible &&
+         part->gameObject()->GetComponent<Collider>();
+}
+}  // namespace
+
+PlaytestBot::PlaytestBot(int levels) : _levels(std::max(0, levels)) {
+  if (InputSystem* input = InputSystem::current()) input->AddSource(this);
+}
+
+PlaytestBot::~PlaytestBot() {
+  if (InputSystem* input = InputSystem::current()) input->RemoveSource(this);
+}
+
+std::string PlaytestBot::FormatLine(const LevelResult& r) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "level %d: %s, %d shots, %d missed, %.2f s", r.levelIndex, r.outcome.c_str(), r.shots,
+                r.misses, double(r.seconds));
+  return buf;
+}
+
+std::string PlaytestBot::FormatSummary(const std::vector<LevelResult>& results) {
+  int won = 0, lost = 0, timedOut = 0, shots = 0, missed = 0;
+  for (const LevelResult& r : results) {
+    won += r.outcome == "won";
+    lost += r.outcome == "lost";
+    timedOut += r.outcome == "timeout";
+    shots += r.shots;
+    missed += r.misses;
+  }
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "bot: %d levels, %d won, %d lost, %d timed out, %d shots, %d missed",
+                int(results.size()), won, lost, timedOut, shots, missed);
+  return buf;
+}
+
+void PlaytestBot::StartLevel(GameScene* scene) {
+  _scene = scene;
+  _target.Reset();
+  _anyPart = false;
+  _readyWithoutTarget = -1.f;
+  _winRaises = scene->winEvent ? scene->winEvent->raiseCount() : 0;
+  _failRaises = scene->failEvent ? scene->failEvent->raiseCount() : 0;
+  _levelStartTime = Time::time();
+  _levelStartUnscaled = Time::unscaledTime();
+  _phase = Phase::Waiting;
+  _phaseSince = Time::unscaledTime();
+}
+
+void PlaytestBot::EndLevel(const std::string& outcome) {
+  LevelResult r;
+  // A win has already moved the progress on; the level played is the one before.
+  const GameManager* gm = GameManager::Existing();
+  r.levelIndex = gm ? gm->LevelIndex - (outcome == "won" ? 1 : 0) : 0;
+  r.outcome = outcome;
+  r.shots = PlayerGun::ShotsFired;
+  r.misses = PlayerGun::ShotsMissed;
+  r.seconds = Time::time() - _levelStartTime;
+  _results.push_back(r);
+  if (onLevelEnd) onLevelEnd(r);
+  _phase = Phase::LevelOver;
+  _phaseSince = Time::unscaledTime();
+}
+
+void PlaytestBot::Poll(InputSystem& input) {
+  if (!Engine::HasCurrent()) return;
+  GameScene* scene = _scene.get();
+  if (!scene) {
+    // A new game scene (or none yet): start counting once its level is set up.
+    if (_pressed) Release(input);
+    if (finished()) return;
+    scene = FindObjectOfType<GameScene>();
+    if (!scene || !scene->currentLevel()) return;
+    StartLevel(scene);
+  }
+
+  if (_phase == Phase::LevelOver) {
+    if (_pressed) Release(input);
+    if (!finished() && Time::unscaledTime() - _phaseSince > kOutcomeLinger) {
+      _scene.Reset();
+      SceneManager::LoadScene(SceneManager::activeSceneName());
+    }
+    return;
+  }
+
+  const bool won = scene->winEvent && scene->winEvent->raiseCount() != _winRaises;
+  const bool lost = scene->failEvent && scene->failEvent->raiseCount() != _failRaises;
+  if (won || lost) {
+    EndLevel(won ? "won" : "lost");
+    return;
+  }
+  if (Time::unscaledTime() - _levelStartUnscaled > levelTimeLimit) {
+    EndLevel("timeout");
+    return;
+  }
+  PlayLevel(input, scene, scene->aimController());
+}
+
+void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController* aim) {
+  if (!aim || !scene->isPlaying()) return;
+  const float now = Time::unscaledTime();
+  const Vec2 center{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
+
+  // The first touch starts play: a tap, released before it could fire.
+  if (!scene->firstTouch) {
+    if (_phase == Phase::Waiting && now - _phaseSince > 0.5f) {
+      Press(input, center);
+      _phase = Phase::Tapped;
+      _phaseSince = now;
+    } else if (_phase == Phase::Tapped) {
+      Release(input);
+      _phase = Phase::Waiting;
+      _phaseSince = now;
+    }
+    return;
+  }
+
+  PlayerGun* gun = aim->Gun();
+  Camera* cam = aim->aimCamera();
+  const Player* player = FindObjectOfType<Player>();
+  const bool running = player && player->running();
+  const bool ready = gun && gun->HasBulletLoaded() && aim->isPlaying && !running;
+
+  switch (_phase) {
+    case Phase::Tapped:
+    case Phase::AfterShot:
+      // Wait for the next missile (and let go of a tap that did not start an aim).
+      if (_pressed) Release(input);
+      if (!ready && _phase == Phase::AfterShot) _phase = Phase::Waiting;
+      if (_phase == Phase::Tapped) _phase = Phase::Waiting;
+      return;
+
+    case Phase::Waiting: {
+      if (!ready || !cam) {
+        _readyWithoutTarget = -1.f;
+        return;
+      }
+      BodyPart* target = ChooseTarget(aim);
+      _anyPart = false;
+      if (!target) {
+        // Nothing standing wears this colour: after a moment, spend the missile on any
+        // part, as a player would, so that the next colour comes.
+        if (_readyWithoutTarget < 0.f) _readyWithoutTarget = now;
+        if (now - _readyWithoutTarget < kNoTargetPatience) return;
+        _anyPart = true;
+        target = ChooseTarget(aim);
+        if (!target) return;
+      }
+      _readyWithoutTarget = -1.f;
+      _target = target;
+      Press(input, center);
+      _lastMouseAbsolute = aim->mouseAbsolute();
+      _phase = Phase::Aiming;
+      _phaseSince = now;
+      return;
+    }
+
+    case Phase::Aiming: {
+      if (!cam || !gun || !gun->HasBulletLoaded()) {
+        Release(input);
+        _phase = Phase::AfterShot;
+        return;
+      }
+      BodyPart* target = _target.get();
+      if (!Shootable(target) || (!_anyPart && !Matches(target, gun->LoadedBullet()))) {
+        target = ChooseTarget(aim);
+        _target = target;
+      }
+      const bool held = now - _phaseSince > kHoldTime;
+      if (held && AimIsOnMatchingPart(aim)) {
+        Release(input);
+        _phase = Phase::AfterShot;
+        return;
+      }
+      if (now - _phaseSince > kMaxAimTime) {
+        Release(input);  // a shot into whatever is in front: a miss, as a player's can be
+        _phase = Phase::AfterShot;
+        return;
+      }
+      if (!target) return;
+
+      // Steer: ask the aim filter for a turn that closes part of the remaining angle.
+      // The rig turns by the filter's output, which moves towards its input by
+      // 1/smoothing a frame, so the input is chosen to land the output where wanted.
+      const Vec2 abs = aim->mouseAbsolute();
+      const Vec2 turning = abs - _lastMouseAbsolute;  // the filter's output last frame
+      _lastMouseAbsolute = abs;
+      const Transform* ct = cam->transform();
+      const Vec2 error = AnglesInView(ct, AimPoint(target) - ct->position());
+      Vec2 pixels{0.f};
+      for (int a = 0; a < 2; ++a) {
+        const float want = std::clamp(error[a] * kSteerGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);
+        const float m = std::max(1.f, aim->smoothing[a]);
+        const float s = std::max(1e-3f, aim->sensitivity[a]);
+        const float input = std::clamp(turning[a] + (want - turning[a]) * m, -kFilterClip, kFilterClip);
+        pixels[a] = input / (s * m) / InputSystem::kMouseAxisScale;
+      }
+      MoveBy(input, pixels);
+      return;
+    }
+
+    case Phase::LevelOver: return;
+  }
+}
+
+BodyPart* PlaytestBot::ChooseTarget(AimController* aim) const {
+  Camera* cam = aim->aimCamera();
+  PlayerGun* gun = aim->Gun();
+  if (!cam || !gun) return nullptr;
+  const Bullet* missile = gun->LoadedBullet();
+  const Transform* ct = cam->transform();
+  BodyPart* best = nullptr;
+  float bestAngle = 1e9f;
+  for (BodyPart* part : FindObjectsOfType<BodyPart>()) {
+    if (!Shootable(part) || (!_anyPart && !Matches(part, missile))) continue;
+    const Vec2 a = AnglesInView(ct, AimPoint(part) - ct->position());
+    const float angle = std::sqrt(a.x * a.x + a.y * a.y);
+    // Ties go to the first in scene order, so the choice never depends on memory layout.
+    if (angle < bestAngle - 1e-4f) {
+      bestAngle = angle;
+      best = part;
+    }
+  }
+  return best;
+}
+
+bool PlaytestBot::AimIsOnMatchingPart(AimController* aim) const {
+  Camera* cam = aim->aimCamera();
+  PlayerGun* gun = aim->Gun();
+  if (!cam || !gun) return false;
+  // The same ray the shot takes.
+  RaycastHit hit;
+  const Transform* ct = cam->transform();
+  if (!Physics::Raycast(ct->position(), ct->forward(), hit, 1000.f, LayerMask::All(), QueryTriggerInteraction::Ignore) ||
+      !hit.collider)
+    return false;
+  const BodyPart* part = hit.collider->gameObject()->GetComponent<BodyPart>();
+  return Shootable(part) && (_anyPart || Matches(part, gun->LoadedBullet()));
+}
+
+void PlaytestBot::Press(InputSystem& input, const Vec2& at) {
+  _pointer = at;
+  InputEvent e;
+  e.type = InputEvent::Type::MouseMove;
+  e.position = at;
+  input.Push(e);
+  e.type = InputEvent::Type::MouseDown;
+  input.Push(e);
+  _pressed = true;
+}
+
+void PlaytestBot::MoveBy(InputSystem& input, const Vec2& pixels) {
+  if (std::abs(pixels.x) < 1e-4f && std::abs(pixels.y) < 1e-4f) return;
+  _pointer += pixels;
+  InputEvent e;
+  e.type = InputEvent::Type::MouseMove;
+  e.position = _pointer;
+  input.Push(e);
+}
+
+void PlaytestBot::Release(InputSystem& input) {
+  InputEvent e;
+  e.type = InputEvent::Type::MouseUp;
+  e.position = _pointer;
+  input.Push(e);
+  _pressed = false;
+}

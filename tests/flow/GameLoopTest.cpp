@@ -1,0 +1,242 @@
+// The game scene loop on a real scene: first touch, segments, win, the fail rules and
+// the analytics calls.
+#include <gtest/gtest.h>
+
+#include "flow/GameFixture.h"
+#include "hud/ShotsLeftUI.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace gametest {
+namespace {
+
+struct GameLoopTest : GameScene_ {
+  // An enemy that is dead for the loop: every part destroyed at once.
+  static void Kill(const Enemy& e) {
+    for (BodyPart* p : e.parts)
+      if (p && !p->IsDestroyed()) p->DestroyPart(false);
+  }
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> out;
+    for (const AnalyticsEvent& e : PublisherSdk::Get().events()) {
+      std::string s = e.event;
+      for (const std::string& t : e.text) s += ":" + t;
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+TEST_F(GameLoopTest, SegmentsAdvanceAndTheLastOneWins) {
+  Level* level = NewLevel(3);
+  Enemy a = MakeEnemy({0.f, 0.f, 10.f});
+  a.root->transform()->SetParent(SegmentOf(level, 0), true);
+  Enemy b = MakeEnemy({3.f, 0.f, 10.f});
+  b.root->transform()->SetParent(SegmentOf(level, 1), true);
+  Enemy c = MakeEnemy({-3.f, 0.f, 10.f});
+  c.root->transform()->SetParent(SegmentOf(level, 2), true);
+  GameObject* stand = GameObject::Create("Stand", SegmentOf(level, 1));
+  stand->AddComponent<PlayerStartPosition>();
+  stand->transform()->SetPosition({0.f, 0.f, 0.f});
+  GameScene* scene = StartScene(2);
+  EXPECT_TRUE(SegmentOf(level, 0)->gameObject()->activeSelf());
+  EXPECT_FALSE(SegmentOf(level, 1)->gameObject()->activeSelf());
+  Press();
+  Release();
+  EXPECT_TRUE(scene->firstTouch);
+
+  Kill(a);
+  const float killedAt = Time::unscaledTime();
+  RunUntil(8.f, [&] { return segmentLog.count() > 0; });
+  ASSERT_EQ(segmentLog.count(), 1);
+  EXPECT_EQ(level->segmentIndex(), 1);
+  EXPECT_TRUE(SegmentOf(level, 1)->gameObject()->activeSelf());
+  EXPECT_FALSE(SegmentOf(level, 0)->gameObject()->activeSelf());
+  EXPECT_LT(segmentLog.times[0] - killedAt, 5.f + 1.2f);
+  // The player runs to the stand of the new segment.
+  auto* player = rig->GetComponent<::Player>();
+  RunUntil(10.f, [&] { return !player->running(); });
+  EXPECT_LT(glm::length(rig->transform()->position() - stand->transform()->position()), 0.05f);
+  EXPECT_EQ(winLog.count(), 0);
+
+  Kill(b);
+  RunUntil(4.f, [&] { return segmentLog.count() > 1; });
+  EXPECT_EQ(level->segmentIndex(), 2);
+  Kill(c);
+  RunUntil(4.f, [&] { return winLog.count() > 0; });
+  ASSERT_EQ(winLog.count(), 1);
+  EXPECT_FALSE(scene->isPlaying());
+  EXPECT_EQ(manager->LevelIndex, 3);
+  EXPECT_EQ(PrefsStore::GetInt("LevelIndex"), 3);
+  const std::vector<std::string> names = EventNames();
+  const std::vector<std::string> expected{"MainMenuLoaded", "GameplayStarted", "LevelStarted:level3", "LevelCompleted",
+                                          "TrackDesignEvent:Levels:BulletsLeft:level3"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(GameLoopTest, SegmentEventComesOneSecondAfterTheCheck) {
+  Level* level = NewLevel(2);
+  Enemy a = MakeEnemy({0.f, 0.f, 10.f});
+  a.root->transform()->SetParent(SegmentOf(level, 0), true);
+  Enemy b = MakeEnemy({0.f, 0.f, 12.f});
+  b.root->transform()->SetParent(SegmentOf(level, 1), true);
+  GameScene* scene = StartScene(2);
+  Kill(a);
+  // The check runs when unscaled time passes nextCheckWinTime; the event follows 1 s later.
+  RunUntil(7.f, [&] { return level->segmentIndex() == 1; });
+  const float checkedAt = Time::unscaledTime();
+  RunUntil(3.f, [&] { return segmentLog.count() > 0; });
+  ASSERT_EQ(segmentLog.count(), 1);
+  EXPECT_NEAR(segmentLog.times[0] - checkedAt, 1.f, 2 * kDt);
+  (void)scene;
+}
+
+TEST_F(GameLoopTest, TouchOnTheInterfaceDoesNotStartPlay) {
+  NewLevel(1);
+  MakeEnemy({0.f, 0.f, 10.f});
+  GameScene* scene = StartScene(2);
+  // An interface button right in front of the interface camera.
+  GameObject* button = GameObject::Create("Button");
+  button->layer = Layers::NameToLayer("UI");
+  uiCamera->transform()->SetRotation(kIdentityQuat);
+  button->transform()->SetPosition(uiCamera->transform()->position() + Vec3(0.f, 0.f, 5.f));
+  chartest::AddBox(button, Vec3(1.f), false);
+  Run(0.1f);  // let physics see the button
+  Press({360.f, 640.f});
+  Release({360.f, 640.f});
+  EXPECT_FALSE(scene->firstTouch);
+  EXPECT_EQ(startLog.count(), 0);
+  Press({20.f, 20.f});  // well away from the button
+  Release({20.f, 20.f});
+  EXPECT_TRUE(scene->firstTouch);
+  EXPECT_EQ(startLog.count(), 1);
+}
+
+TEST_F(GameLoopTest, UnlimitedBudgetHidesTheCounterAndNeverIdlesOut) {
+  Level* level = NewLevel(1);
+  level->maxBullets = -1;
+  MakeEnemy({0.f, 0.f, 10.f});
+  GameObject* counter = GameObject::Create("ShotsLeft");
+  counter->AddComponent<ShotsLeftUI>()->bulletsLeft = bullets;
+  StartScene(2);
+  EXPECT_FLOAT_EQ(bullets->value, 9999999.f);
+  EXPECT_FALSE(counter->activeSelf());
+  Press();
+  Release();
+  Run(12.f);
+  EXPECT_EQ(failLog.count(), 0);
+}
+
+TEST_F(GameLoopTest, IdleRuleCountsFromWhenTheMissileIsReady) {
+  Level* level = NewLevel(1);
+  level->maxBullets = 10;
+  MakeEnemy({0.f, 0.f, 10.f});
+  StartScene(2);
+  Run(1.f);  // unscaled time is well past 3.5 s of "no shot" by now in a long run
+  Press();
+  Release();
+  EXPECT_EQ(failLog.count(), 0) << "the first touch of a small-budget level must not lose it";
+  ASSERT_TRUE(WaitForMissile());
+  const float readyAt = Time::unscaledTime();
+  RunUntil(3.3f, [&] { return failLog.count() > 0; });
+  EXPECT_EQ(failLog.count(), 0);
+  RunUntil(2.f, [&] { return failLog.count() > 0; });
+  ASSERT_EQ(failLog.count(), 1);
+  EXPECT_NEAR(failLog.times[0] - readyAt, 3.5f, 0.1f);
+}
+
+TEST_F(GameLoopTest, PlayerKilledFailsAtOnceAndOnlyOnce) {
+  NewLevel(1);
+  [[maybe_unused]] Enemy e = MakeEnemy({0.f, 0.f, 10.f});
+  GameScene* scene = StartScene(2);
+  killed->Subscribe([scene] { scene->OnPlayerKilled(); });
+  Press();
+  Release();
+  killed->Raise();
+  EXPECT_EQ(failLog.count(), 1);
+  EXPECT_FALSE(scene->isPlaying());
+  killed->Raise();
+  EXPECT_EQ(failLog.count(), 1);
+  EXPECT_FALSE(aim->Gun()->canReload);
+}
+
+TEST_F(GameLoopTest, VillagerRuleWaitsForTheAimToBeReleased) {
+  Level* level = NewLevel(1);
+  Enemy e = MakeEnemy({0.f, 0.f, 25.f});
+  GameObject* v = GameObject::Create("Villager", SegmentOf(level, 0));
+  v->transform()->SetPosition({5.f, 0.f, 0.f});
+  Villager* villager = v->AddComponent<Villager>();
+  StartScene(2);
+  Run(0.6f);  // the villagers are gathered and counted
+  EXPECT_EQ(Villager::VillagersSpawned, 1);
+  Press();
+  Release();
+  ASSERT_TRUE(WaitForMissile());
+  AimAt(e.root->transform()->position() + Vec3(0.f, 1.f, 0.f));
+  Press();
+  villager->Die();
+  Run(2.5f);  // checks run while the finger is down
+  EXPECT_EQ(failLog.count(), 0);
+  // The release fires; once that missile has timed out the next check loses the level.
+  Release();
+  EXPECT_EQ(PlayerGun::ShotsFired, 1);
+  RunUntil(7.f, [&] { return failLog.count() > 0; });
+  EXPECT_EQ(failLog.count(), 1);
+}
+
+TEST_F(GameLoopTest, MissileInFlightPostponesTheVillagerFail) {
+  Level* level = NewLevel(1);
+  [[maybe_unused]] Enemy e = SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts());
+  GameObject* v = GameObject::Create("Villager", SegmentOf(level, 0));
+  v->transform()->SetPosition({-20.f, 0.f, 0.f});
+  Villager* villager = v->AddComponent<Villager>();
+  StartScene(2);
+  Run(0.6f);
+  Press();
+  Release();
+  ASSERT_TRUE(WaitForMissile());
+  villager->Die();
+  // Fire straight up: the missile flies for its whole 4 s time-out.
+  AimAt(aimCamera->transform()->position() + Vec3(0.f, 100.f, 1.f));
+  Tap(0.4f);
+  ASSERT_EQ(PlayerGun::ShotsFired, 1);
+  Run(2.5f);
+  EXPECT_EQ(failLog.count(), 0) << "a missile is still flying";
+  RunUntil(6.f, [&] { return failLog.count() > 0; });
+  EXPECT_EQ(failLog.count(), 1);
+}
+
+TEST_F(GameLoopTest, LoadedMissileDoesNotHoldTheFailBack) {
+  Level* level = NewLevel(1);
+  MakeEnemy({0.f, 0.f, 30.f});
+  GameObject* v = GameObject::Create("Villager", SegmentOf(level, 0));
+  Villager* villager = v->AddComponent<Villager>();
+  StartScene(2);
+  Run(0.6f);
+  Press();
+  Release();
+  ASSERT_TRUE(WaitForMissile());
+  villager->Die();
+  RunUntil(3.f, [&] { return failLog.count() > 0; });
+  EXPECT_EQ(failLog.count(), 1);
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+TEST_F(GameLoopTest, AnEarlyFirstTouchDoesNotLeaveVillagersPaused) {
+  Level* level = NewLevel(1);
+  MakeEnemy({0.f, 0.f, 25.f});
+  GameObject* v = GameObject::Create("Villager", SegmentOf(level, 0));
+  Villager* villager = v->AddComponent<Villager>();
+  GameScene* scene = StartScene(2);
+  Press();  // before the villagers are gathered, half a second in
+  Release();
+  Run(0.7f);
+  EXPECT_FALSE(villager->paused);
+  EXPECT_EQ(scene->villagerStartCount(), 1);
+}
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,152 @@
+// The level's set-up (navigation, theme, colour census), the start-up loader's three
+// timings, and the player's death rules.
+#include <gtest/gtest.h>
+
+#include "flow/GameFixture.h"
+#include "flow/LevelTheme.h"
+#include "flow/Loader.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+
+namespace gametest {
+namespace {
+
+using LevelTest = GameScene_;
+
+TEST_F(LevelTest, ThemeWithoutSkyLeavesSkyAndFogAsTheyWere) {
+  RenderSettings::Reset();
+  Material* sky = Material::Create("Sky", Color(0.2f, 0.3f, 0.9f, 1.f));
+  auto* theme = engine.CreateAsset<LevelTheme>();
+  theme->skyMaterial = sky;
+  theme->fogColor = {0.9f, 0.1f, 0.1f, 1.f};
+  auto* noSky = engine.CreateAsset<LevelTheme>();
+  noSky->fogColor = {0.f, 1.f, 0.f, 1.f};
+
+  Level* first = NewLevel(1);
+  first->gameObject()->SetActive(false);
+  first->theme = theme;
+  first->gameObject()->SetActive(true);
+  EXPECT_EQ(RenderSettings::skybox.get(), sky);
+  EXPECT_EQ(RenderSettings::fogColor, theme->fogColor);
+
+  Level* second = NewLevel(1);
+  second->gameObject()->SetActive(false);
+  second->theme = noSky;
+  second->gameObject()->SetActive(true);
+  EXPECT_EQ(RenderSettings::skybox.get(), sky);
+  EXPECT_EQ(RenderSettings::fogColor, theme->fogColor);
+  RenderSettings::Reset();
+}
+
+TEST_F(LevelTest, EnablingTwiceInstallsTheSurfaceOnce) {
+  Level* level = NewLevel(1);
+  EXPECT_EQ(NavMesh::installedCount(), 1);
+  level->gameObject()->SetActive(false);
+  EXPECT_EQ(NavMesh::installedCount(), 0) << "a disabled level takes its surface away";
+  level->gameObject()->SetActive(true);
+  level->gameObject()->SetActive(false);
+  level->gameObject()->SetActive(true);
+  EXPECT_EQ(NavMesh::installedCount(), 1);
+  EXPECT_TRUE(level->navMeshInstance().valid());
+}
+
+TEST_F(LevelTest, ColourCensusCountsTheFirstSegmentsPartsHalfASecondIn) {
+  Level* level = NewLevel(2);
+  Enemy a = MakeEnemy({0.f, 0.f, 10.f});
+  a.root->transform()->SetParent(SegmentOf(level, 0), true);
+  Enemy b = MakeEnemy({0.f, 0.f, 14.f});
+  b.root->transform()->SetParent(SegmentOf(level, 0), true);
+  Enemy hidden = MakeEnemy({0.f, 0.f, 18.f});
+  hidden.root->transform()->SetParent(SegmentOf(level, 1), true);
+  level->InitLevel();
+  Run(0.4f);
+  EXPECT_TRUE(level->allColorsThatExisted.empty());
+  Run(0.2f);
+  ASSERT_EQ(level->allColorsThatExisted.size(), 20u) << "ten parts each, repeats kept, the hidden segment left out";
+  EXPECT_EQ(level->allColorsThatExisted[0], a.part(BodyPartType::Head)->color);
+}
+
+TEST_F(LevelTest, WithoutSegmentsTheLevelPlaysAsOnePiece) {
+  Level* level = NewLevel(0);
+  level->InitLevel();
+  EXPECT_FALSE(level->ActivateNextSegment());
+}
+
+// ---- the loader ----
+
+struct LoaderTest : ::testing::Test {
+  Engine engine;
+  int gameLoads = 0;
+  PublisherSdk* sdk = nullptr;
+  void SetUp() override {
+    engine.RegisterScene("Game", [this] { ++gameLoads; });
+    engine.RegisterScene("Loader", [] { GameObject::Create("Loader")->AddComponent<Loader>(); });
+    sdk = &PublisherSdk::Get();
+  }
+  void Step(float seconds) { engine.RunSeconds(seconds, 1.f / 60.f); }
+};
+
+TEST_F(LoaderTest, SdkAlreadyInitialisedLoadsTheGameAtOnce) {
+  sdk->initializeDelay = 0.f;
+  engine.Frame(1.f / 60.f);
+  ASSERT_TRUE(sdk->IsInitialized());
+  engine.LoadSceneNow("Loader");
+  EXPECT_TRUE(engine.sceneLoadPending()) << "requested before any frame of the loader";
+  engine.Frame(1.f / 60.f);
+  EXPECT_EQ(gameLoads, 1);
+}
+
+TEST_F(LoaderTest, SdkInitialisingAfterOneSecondLoadsTheGameThen) {
+  sdk->initializeDelay = 1.f;
+  engine.LoadSceneNow("Loader");
+  Step(0.9f);
+  EXPECT_EQ(gameLoads, 0);
+  Step(0.2f);
+  EXPECT_EQ(gameLoads, 1);
+  Step(4.f);
+  EXPECT_EQ(gameLoads, 1) << "the time-out never fires once the game scene replaced the loader";
+  EXPECT_FALSE(sdk->analyticsInitialized());
+}
+
+TEST_F(LoaderTest, NoSdkWithinFourSecondsStartsAnalyticsAndLoadsTheGame) {
+  sdk->neverInitialize = true;
+  engine.LoadSceneNow("Loader");
+  Step(3.95f);
+  EXPECT_EQ(gameLoads, 0);
+  Step(0.1f);
+  EXPECT_EQ(gameLoads, 1);
+  EXPECT_TRUE(sdk->analyticsInitialized());
+}
+
+// ---- the player ----
+
+struct PlayerTest : GameScene_ {
+  ::Player* player() { return rig->GetComponent<::Player>(); }
+};
+
+TEST_F(PlayerTest, EnemyPartKillsOnlyWhilePlaying) {
+  NewLevel(1);
+  Enemy e = MakeEnemy({0.f, 0.f, 10.f});
+  int killedCount = 0;
+  killed->Subscribe([&] { ++killedCount; });
+  StartScene(2);
+  Collider* part = e.part(BodyPartType::Head)->gameObject()->GetComponent<Collider>();
+  player()->OnTriggerEnter(part);
+  EXPECT_EQ(killedCount, 0) << "before the first touch";
+  Press();
+  Release();
+  e.part(BodyPartType::Torso)->willBeDestroyedSoon = true;
+  player()->OnTriggerEnter(e.part(BodyPartType::Torso)->gameObject()->GetComponent<Collider>());
+  EXPECT_EQ(killedCount, 0) << "a part about to be destroyed does not kill";
+  player()->OnTriggerEnter(part);
+  EXPECT_EQ(killedCount, 1);
+  EXPECT_TRUE(::Player::KilledByEnemy);
+  player()->OnTriggerEnter(part);
+  EXPECT_EQ(killedCount, 1) << "dead is final";
+  // The camera rig was flung off under physics.
+  EXPECT_EQ(aim->transform()->parent(), nullptr);
+  EXPECT_NE(aim->gameObject()->GetComponent<Rigidbody>(), nullptr);
+}
+
+}  // namespace
+}  // namespace gametest
