@@ -56,11 +56,8 @@ set(EXCEPTIONS
   # The player finds its aim rig among its children and stops it when killed.
   "src/flow/Player.cpp|aiming/AimController.h"
   "src/flow/Player.cpp|aiming/PlayerGun.h"
-  # The state dump reports the gun's shot counters.
-  "src/flow/Register.cpp|aiming/PlayerGun.h"
-  # The missile reports its outcome to the aim controller and the gun's counters.
-  "src/projectiles/Bullet.cpp|aiming/AimController.h"
-  "src/projectiles/Bullet.cpp|aiming/PlayerGun.h"
+  # The state dump reports the missiles' shot counters.
+  "src/flow/Register.cpp|projectiles/Bullet.h"
 )
 
 set(FORBIDDEN_IN_GAME "^(SDL|SDL2/|bt[A-Z]|Bullet|LinearMath/|Recast|Detour|epoxy/|GL/|GLES|EGL/)")

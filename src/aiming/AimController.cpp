@@ -5,10 +5,10 @@
 #include "aiming/Crosshair.h"
 #include "aiming/PlayerGun.h"
 #include "characters/BodyPart.h"
-#include "characters/ColorHelper.h"
 #include "characters/ShotTargets.h"
 #include "characters/VoxelColorCharacter.h"
 #include "characters/WeakSpot.h"
+#include "common/ColorHelper.h"
 #include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
@@ -85,6 +85,14 @@ void AimController::Init() {
   _stayAimingTime = sniper ? 0.5f : 0.2f;
   if (PlayerGun* g = _gun.get()) {
     g->totalBullets = playerBullets.get();
+    // Missiles tell the controller how their shots ended while it is active.
+    Ref<AimController> self(this);
+    g->shotListener.hit = [self](BodyPart* part, bool noCombo) {
+      if (AimController* a = self.get(); a && a->isActiveAndEnabled()) a->NotifyHit(part, noCombo);
+    };
+    g->shotListener.wrong = [self](bool playFeedback) {
+      if (AimController* a = self.get(); a && a->isActiveAndEnabled()) a->NotifyWrong(playFeedback);
+    };
     _startPosition = _gunTargetPosition = g->transform()->localPosition();
   }
   _maxAimTime = -1.f;
@@ -231,8 +239,9 @@ bool AimController::CheckAim() {
       if (VoxelColorCharacter* c = part->Character()) c->SetTargeted(true);
       lastTargetPart = part;
     }
-    const bool match = (gun && ColorHelper::CalculateDeltaE(part->color, gun->CurrentColor()) < 5.f) ||
-                       hitEverything || (gun && gun->IsRainbowBullet());
+    const bool match = hitEverything || (gun && ColorHelper::Matches(part->color, gun->CurrentColor(),
+                                                                     gun->IsRainbowBullet(),
+                                                                     ColorHelper::kAimHintTolerance));
     if (cross) cross->SetState(match ? CrossHairStates::Hit : CrossHairStates::NoHit);
     return true;
   }
@@ -277,8 +286,7 @@ bool AimController::Shoot() {
   if (p) {
     marker = GameObject::Create("HitPoint", p->transform());
     marker->transform()->SetPosition(H);
-    const bool match = ColorHelper::CalculateDeltaE(p->color, gun->CurrentColor()) < 1.f || hitEverything ||
-                       gun->IsRainbowBullet();
+    const bool match = hitEverything || ColorHelper::Matches(p->color, gun->CurrentColor(), gun->IsRainbowBullet());
     if (match) {
       if (b) lastHit = b->bodyPartType;
       const float D = glm::length(transform()->position() - H);

@@ -2,8 +2,8 @@
 // pointer is held the rig turns with the drag through a two-stage smoothing filter,
 // the camera zooms and the gun slides to its aiming pose; on release the controller
 // decides what the shot hits, whether it earns the slow-motion camera, and hands the
-// missile to the gun. Missiles report back, and the controller keeps the hit combo
-// that earns rainbow missiles.
+// missile to the gun. The gun fires each missile with the controller as its listener;
+// from the outcomes the controller keeps the hit combo that earns rainbow missiles.
 #pragma once
 
 #include "figures/BodyPartType.h"
@@ -39,16 +39,18 @@ class AimController : public Behaviour {
   Ref<Transform> aimPositionSniper;
   AssetRef<EventChannel> startAimEvent;
   AssetRef<EventChannel> stopAimEvent;
-  BodyPartType lastHit = BodyPartType::Head;
-  Ref<BodyPart> lastTargetPart;
   bool isRunning = false;
-  Vec2 targetDirection{0.f};
   Ref<FeedbackPlayer> hitFeedback;
   Ref<FeedbackPlayer> wrongHitFeedback;
-  bool isPlaying = false;
   Ref<Transform> gunWrapper;
-  Ref<Camera> uiCamera;
   LayerMask uiRaycastLayerMask;
+
+  // Run-time state, not authored:
+  BodyPartType lastHit = BodyPartType::Head;
+  Ref<BodyPart> lastTargetPart;
+  Vec2 targetDirection{0.f};
+  bool isPlaying = false;
+  Ref<Camera> uiCamera;  // given by the game scene
   int hitCombo = 0;
   // Unscaled time of the last shot; 0 before the first.
   float lastShotTime = 0.f;

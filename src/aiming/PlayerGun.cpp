@@ -1,8 +1,8 @@
 #include "aiming/PlayerGun.h"
 
 #include "characters/BodyPart.h"
-#include "characters/ColorHelper.h"
 #include "characters/WeakSpot.h"
+#include "common/ColorHelper.h"
 #include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
@@ -127,7 +127,7 @@ void PlayerGun::Shoot(const Vec3& hitPosition, Transform* hitTransform, bool slo
     });
   }
   b->transform()->SetParent(nullptr, true);
-  b->GoRaycastingBullet(hitPosition, slowMo ? _bulletSpeed * 0.5f : _bulletSpeed, hitTransform);
+  b->GoRaycastingBullet(hitPosition, slowMo ? _bulletSpeed * 0.5f : _bulletSpeed, hitTransform, shotListener);
   if (FeedbackPlayer* f = shootFeedback.get()) f->PlayFeedbacks();
   if (EventChannel* e = shootEvent.get()) e->Raise();
   Tween::Delay(this, slowMo ? 1.6f : 1.1f, Clock::Unscaled, [this] {
@@ -202,7 +202,7 @@ Color PlayerGun::ColorFromForcedArray() {
 
 bool PlayerGun::ExactColorExists(const Color& c) const {
   for (BodyPart* p : FindObjectsOfType<BodyPart>())
-    if (p->IsCandidateForColor() && ColorHelper::CalculateDeltaE(c, p->color) < 1.0) return true;
+    if (p->IsCandidateForColor() && ColorHelper::Matches(c, p->color)) return true;
   return false;
 }
 

@@ -1,6 +1,7 @@
 // The missile launcher the player holds. It loads a missile with a short mechanical
 // animation, tints the scope with the missile's colour, launches the missile when the
-// aim controller fires, and turns the saved weapon stats into missile and reload speed.
+// aim controller fires (handing it the controller's listener), and turns the saved
+// weapon stats into missile and reload speed.
 // It also decides each missile's colour from the parts still standing (ColorSelection
 // section of PlayerGun.cpp).
 #pragma once
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "projectiles/Bullet.h"
 
-class Bullet;
 class ColorEventChannel;
 class EventChannel;
 class FeedbackPlayer;
@@ -21,10 +22,6 @@ class PlayerGun : public Behaviour {
   CS_OBJECT(PlayerGun)
 
  public:
-  // Per level: reset by the game loop, counted by the missiles.
-  static inline int ShotsFired = 0;
-  static inline int ShotsMissed = 0;
-
   Ref<Transform> bulletStart;
   Ref<Bullet> bulletPrefab;
   float startBulletSpeed = 60.f;  // world units per real second
@@ -38,13 +35,17 @@ class PlayerGun : public Behaviour {
   AssetRef<Material> rainbowMaterial;
   bool canReload = true;
   float rareChance = 0.3f;
-  AssetRef<FloatVariable> totalBullets;
   std::vector<Color> forceColors;
   AssetRef<ColorEventChannel> reloadEvent;
   AssetRef<ColorEventChannel> startReloadEvent;
   AssetRef<EventChannel> shootEvent;
+
+  // Run-time state, not authored:
+  AssetRef<FloatVariable> totalBullets;  // the aim controller's missile budget
   float rainbowBullets = 0.f;  // rainbow missiles owed
   int enemiesAlive = 0;
+  // Hears how each missile this gun fires ends; set by the aim controller that made the gun.
+  ShotListener shotListener;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

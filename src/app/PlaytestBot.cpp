@@ -7,7 +7,7 @@
 #include "aiming/AimController.h"
 #include "aiming/PlayerGun.h"
 #include "characters/BodyPart.h"
-#include "characters/ColorHelper.h"
+#include "common/ColorHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "flow/Player.h"
@@ -52,7 +52,7 @@ Vec3 AimPoint(const BodyPart* part) {
 
 bool Matches(const BodyPart* part, const Bullet* missile) {
   if (!missile) return false;
-  return missile->IsRainbowMissile || ColorHelper::CalculateDeltaE(part->color, missile->color) < 1.0;
+  return ColorHelper::Matches(part->color, missile->color, missile->IsRainbowMissile);
 }
 
 bool Shootable(const BodyPart* part) {
@@ -110,8 +110,8 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   const GameManager* gm = GameManager::Existing();
   r.levelIndex = gm ? gm->LevelIndex - (outcome == "won" ? 1 : 0) : 0;
   r.outcome = outcome;
-  r.shots = PlayerGun::ShotsFired;
-  r.misses = PlayerGun::ShotsMissed;
+  r.shots = Bullet::ShotsFired;
+  r.misses = Bullet::ShotsMissed;
   r.seconds = Time::time() - _levelStartTime;
   _results.push_back(r);
   if (onLevelEnd) onLevelEnd(r);

@@ -90,10 +90,10 @@ void EnemyFigure::Awake() {
 
   const FigureDescription& desc = *figure;
   BodyPart* parts[10] = {};
-  const std::vector<FigurePartType> order = desc.EffectiveSubMeshOrder();
+  const std::vector<BodyPartType> order = desc.EffectiveSubMeshOrder();
   std::vector<BodyPartToSubmeshIndex> map;
   for (size_t i = 0; i < order.size(); ++i) {
-    const BodyPartType type = BodyPartType(int(order[i]));
+    const BodyPartType type = order[i];
     map.push_back({type, int(i)});
     Transform* t = root->transform()->FindDeep(FigurePartName(order[i]));
     if (!t) continue;

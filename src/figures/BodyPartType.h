@@ -1,5 +1,6 @@
 // The ten body parts of a voxel figure, in the order colour configurations and
-// sub-mesh maps list them.
+// sub-mesh maps list them: figure descriptions, the built figures and the characters
+// that wear them all use this one kind.
 #pragma once
 
 #include "platform/core/Fields.h"
@@ -16,6 +17,7 @@ enum class BodyPartType {
   LegLowerLeft = 8,
   LegLowerRight = 9,
 };
+inline constexpr int kBodyPartCount = 10;
 
 template <>
 struct EnumNames<BodyPartType> {

@@ -36,7 +36,7 @@ int BoneIndex(const std::string& name) {
   return -1;
 }
 
-using P = FigurePartType;
+using P = BodyPartType;
 
 // Voxel centres of an nx * ny * nz box around its centre, x fastest.
 std::vector<Vec3> BoxVoxels(int nx, int ny, int nz, float vs) {
@@ -222,8 +222,8 @@ FigureData FigureBuilder::Build(const FigureDescription& desc) {
   }
 
   // ---- parts, in type order ----
-  const std::vector<FigurePartType> order = desc.EffectiveSubMeshOrder();
-  for (int t = 0; t < kFigurePartCount; ++t) {
+  const std::vector<BodyPartType> order = desc.EffectiveSubMeshOrder();
+  for (int t = 0; t < kBodyPartCount; ++t) {
     const FigurePartDesc& pd = *part(P(t));
     FigurePart p;
     p.type = P(t);
@@ -245,14 +245,14 @@ FigureData FigureBuilder::Build(const FigureDescription& desc) {
       if (order[i] == p.type) p.subMeshIndex = int(i);
     p.indestructible = pd.indestructible;
     // Pairs of limbs share a colour: head, torso, upper arms, lower arms, upper legs, lower legs.
-    static const int kSlot[kFigurePartCount] = {0, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+    static const int kSlot[kBodyPartCount] = {0, 1, 2, 2, 3, 3, 4, 4, 5, 5};
     p.color = pd.color.IsUnset() ? FigurePaletteColor(kSlot[t]) : pd.color;
     d.parts.push_back(std::move(p));
   }
   d.height = d.bones[size_t(BoneIndex(B::Neck))].restPosition.y + head.y + part(P::Head)->offset.y;
 
   // ---- the skinned mesh: sub-meshes in the stated order ----
-  for (FigurePartType t : order) {
+  for (BodyPartType t : order) {
     const FigurePart& p = d.parts[size_t(t)];
     const int start = int(d.mesh.indices.size());
     AppendBox(d.mesh, d.bones[size_t(p.bone)].restPosition + p.center, p.countX, p.countY, p.countZ, vs, p.bone);

@@ -43,7 +43,7 @@ struct FigureBone {
 };
 
 struct FigurePart {
-  FigurePartType type = FigurePartType::Head;
+  BodyPartType type = BodyPartType::Head;
   int bone = 0;
   Vec3 center{0.f};      // the box centre, local to its bone
   Vec3 size{0.f};        // in units

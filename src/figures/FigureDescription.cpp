@@ -4,24 +4,24 @@
 
 #include "figures/HumanoidClips.h"
 
-const char* FigurePartName(FigurePartType t) {
+const char* FigurePartName(BodyPartType t) {
   const int i = int(t);
-  return i >= 0 && i < kFigurePartCount ? EnumNames<FigurePartType>::names[i] : "?";
+  return i >= 0 && i < kBodyPartCount ? EnumNames<BodyPartType>::names[i] : "?";
 }
 
-const char* FigurePartBone(FigurePartType t) {
+const char* FigurePartBone(BodyPartType t) {
   namespace B = HumanoidBones;
   switch (t) {
-    case FigurePartType::Head: return B::Neck;
-    case FigurePartType::Torso: return B::Spine;
-    case FigurePartType::ArmUpperLeft: return B::UpperArmL;
-    case FigurePartType::ArmUpperRight: return B::UpperArmR;
-    case FigurePartType::ArmLowerLeft: return B::LowerArmL;
-    case FigurePartType::ArmLowerRight: return B::LowerArmR;
-    case FigurePartType::LegUpperLeft: return B::UpperLegL;
-    case FigurePartType::LegUpperRight: return B::UpperLegR;
-    case FigurePartType::LegLowerLeft: return B::LowerLegL;
-    case FigurePartType::LegLowerRight: return B::LowerLegR;
+    case BodyPartType::Head: return B::Neck;
+    case BodyPartType::Torso: return B::Spine;
+    case BodyPartType::ArmUpperLeft: return B::UpperArmL;
+    case BodyPartType::ArmUpperRight: return B::UpperArmR;
+    case BodyPartType::ArmLowerLeft: return B::LowerArmL;
+    case BodyPartType::ArmLowerRight: return B::LowerArmR;
+    case BodyPartType::LegUpperLeft: return B::UpperLegL;
+    case BodyPartType::LegUpperRight: return B::UpperLegR;
+    case BodyPartType::LegLowerLeft: return B::LowerLegL;
+    case BodyPartType::LegLowerRight: return B::LowerLegR;
   }
   return B::Hips;
 }
@@ -59,16 +59,16 @@ void FigureDescription::Fields(FieldVisitor& v) {
   Visit(v, "triggerColliders", triggerColliders);
 }
 
-const FigurePartDesc* FigureDescription::FindPart(FigurePartType t) const {
+const FigurePartDesc* FigureDescription::FindPart(BodyPartType t) const {
   for (const FigurePartDesc& p : parts)
     if (p.type == t) return &p;
   return nullptr;
 }
 
-std::vector<FigurePartType> FigureDescription::EffectiveSubMeshOrder() const {
+std::vector<BodyPartType> FigureDescription::EffectiveSubMeshOrder() const {
   if (!subMeshOrder.empty()) return subMeshOrder;
-  std::vector<FigurePartType> order;
-  for (int i = 0; i < kFigurePartCount; ++i) order.push_back(FigurePartType(i));
+  std::vector<BodyPartType> order;
+  for (int i = 0; i < kBodyPartCount; ++i) order.push_back(BodyPartType(i));
   return order;
 }
 
@@ -94,29 +94,29 @@ std::vector<std::string> FigureDescription::Validate() const {
   std::vector<std::string> out;
   if (!(voxelSize > 0.f && voxelSize <= 1.f)) out.push_back("voxelSize: expected a size above 0 and at most 1");
   if (role != "Enemy" && role != "Villager") out.push_back("role: expected \"Enemy\" or \"Villager\", got \"" + role + "\"");
-  int seen[kFigurePartCount] = {};
+  int seen[kBodyPartCount] = {};
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string at = "parts[" + std::to_string(i) + "]";
     const int t = int(parts[i].type);
-    if (t < 0 || t >= kFigurePartCount) {
+    if (t < 0 || t >= kBodyPartCount) {
       out.push_back(at + ".type: expected one of the ten part types");
       continue;
     }
     if (seen[t]++) out.push_back(at + ".type: " + FigurePartName(parts[i].type) + " is listed twice");
     if (!WholeVoxels(parts[i].size)) out.push_back(at + ".size: expected whole numbers of voxels from 1 to 64");
   }
-  for (int t = 0; t < kFigurePartCount; ++t)
-    if (!seen[t]) out.push_back(std::string("parts: missing the part ") + FigurePartName(FigurePartType(t)));
+  for (int t = 0; t < kBodyPartCount; ++t)
+    if (!seen[t]) out.push_back(std::string("parts: missing the part ") + FigurePartName(BodyPartType(t)));
   if (!subMeshOrder.empty()) {
-    int listed[kFigurePartCount] = {};
+    int listed[kBodyPartCount] = {};
     for (size_t i = 0; i < subMeshOrder.size(); ++i) {
       const int t = int(subMeshOrder[i]);
-      if (t >= 0 && t < kFigurePartCount && listed[t]++)
+      if (t >= 0 && t < kBodyPartCount && listed[t]++)
         out.push_back("subMeshOrder[" + std::to_string(i) + "]: " + FigurePartName(subMeshOrder[i]) +
                       " is listed twice");
     }
-    for (int t = 0; t < kFigurePartCount; ++t)
-      if (!listed[t]) out.push_back(std::string("subMeshOrder: missing the part ") + FigurePartName(FigurePartType(t)));
+    for (int t = 0; t < kBodyPartCount; ++t)
+      if (!listed[t]) out.push_back(std::string("subMeshOrder: missing the part ") + FigurePartName(BodyPartType(t)));
   }
   for (size_t i = 0; i < bones.size(); ++i)
     if (!IsBone(bones[i].name))

@@ -17,31 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "figures/BodyPartType.h"
 #include "platform/core/Asset.h"
 
-// The ten parts, with the same values as the game's body-part types.
-enum class FigurePartType {
-  Head = 0,
-  Torso = 1,
-  ArmUpperLeft = 2,
-  ArmUpperRight = 3,
-  ArmLowerLeft = 4,
-  ArmLowerRight = 5,
-  LegUpperLeft = 6,
-  LegUpperRight = 7,
-  LegLowerLeft = 8,
-  LegLowerRight = 9,
-};
-inline constexpr int kFigurePartCount = 10;
-template <>
-struct EnumNames<FigurePartType> {
-  static constexpr const char* names[] = {"Head",         "Torso",         "ArmUpperLeft", "ArmUpperRight",
-                                          "ArmLowerLeft", "ArmLowerRight", "LegUpperLeft", "LegUpperRight",
-                                          "LegLowerLeft", "LegLowerRight"};
-};
-const char* FigurePartName(FigurePartType t);
+const char* FigurePartName(BodyPartType t);
 // The bone a part hangs on ("Neck" for the head, "UpperArm.L" for ArmUpperLeft ...).
-const char* FigurePartBone(FigurePartType t);
+const char* FigurePartBone(BodyPartType t);
 
 enum class FigureExtraKind { WeakSpot, Hat, Prop };
 template <>
@@ -50,7 +31,7 @@ struct EnumNames<FigureExtraKind> {
 };
 
 struct FigurePartDesc {
-  FigurePartType type = FigurePartType::Head;
+  BodyPartType type = BodyPartType::Head;
   Vec3 size{4.f, 4.f, 4.f};  // in voxels along x, y, z; whole numbers
   // Moves the box from its place on the bone, in units.
   Vec3 offset{0.f};
@@ -73,7 +54,7 @@ struct FigureBoneDesc {
 struct FigureExtraDesc {
   FigureExtraKind kind = FigureExtraKind::Hat;
   std::string name;  // the object's name; the kind's name when empty
-  FigurePartType part = FigurePartType::Head;
+  BodyPartType part = BodyPartType::Head;
   Vec3 size{2.f, 2.f, 2.f};  // in voxels
   Vec3 offset{0.f};  // from the part's centre, in units
   Color color{0.5f, 0.5f, 0.5f, 1.f};
@@ -91,7 +72,7 @@ class FigureDescription : public Asset {
   std::vector<FigurePartDesc> parts;  // each of the ten parts once
   // The sub-mesh index of each part is its position here; empty means the parts'
   // type order (Head 0 ... LegLowerRight 9).
-  std::vector<FigurePartType> subMeshOrder;
+  std::vector<BodyPartType> subMeshOrder;
   std::vector<FigureBoneDesc> bones;  // moved bones only
   std::vector<FigureExtraDesc> extras;
   // Part colliders are triggers (aiming rays and missiles still find them; props
@@ -105,7 +86,7 @@ class FigureDescription : public Asset {
   // Every problem, each naming its place ("parts[3].size: expected whole numbers
   // of voxels from 1 to 64"); empty when the figure can be built.
   std::vector<std::string> Validate() const;
-  const FigurePartDesc* FindPart(FigurePartType t) const;
+  const FigurePartDesc* FindPart(BodyPartType t) const;
   // The sub-mesh order in effect (subMeshOrder, or the type order).
-  std::vector<FigurePartType> EffectiveSubMeshOrder() const;
+  std::vector<BodyPartType> EffectiveSubMeshOrder() const;
 };

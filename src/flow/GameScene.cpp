@@ -52,8 +52,8 @@ void GameScene::Awake() {
   Villager::VillagersKilled = 0;
   Villager::LastVillagerKilledTime = -1.f;
   Villager::StartPlayTime = -1.f;
-  PlayerGun::ShotsFired = 0;
-  PlayerGun::ShotsMissed = 0;
+  Bullet::ShotsFired = 0;
+  Bullet::ShotsMissed = 0;
 
   GameManager* gm = GameManager::Instance();
   gm->GameScene = this;
@@ -84,8 +84,8 @@ void GameScene::Awake() {
 }
 
 void GameScene::Start() {
-  PlayerGun::ShotsFired = 0;
-  PlayerGun::ShotsMissed = 0;
+  Bullet::ShotsFired = 0;
+  Bullet::ShotsMissed = 0;
   Tween::Delay(this, 0.5f, Clock::Unscaled, [this] { GatherVillagers(); });
 
   _enemies.clear();

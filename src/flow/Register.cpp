@@ -1,6 +1,5 @@
 #include "flow/Register.h"
 
-#include "aiming/PlayerGun.h"
 #include "characters/Villager.h"
 #include "characters/VoxelColorCharacter.h"
 #include "common/FloatVariable.h"
@@ -17,6 +16,7 @@
 #include "platform/core/Operations.h"
 #include "platform/core/StateDump.h"
 #include "platform/core/TypeRegistry.h"
+#include "projectiles/Bullet.h"
 
 namespace {
 // The progress in memory (the store's copy is the "preferences" section).
@@ -48,8 +48,8 @@ DumpValue DumpGame() {
       .Set("enemiesAlive", alive)
       .Set("villagersSpawned", Villager::VillagersSpawned)
       .Set("villagersKilled", Villager::VillagersKilled)
-      .Set("shotsFired", PlayerGun::ShotsFired)
-      .Set("shotsMissed", PlayerGun::ShotsMissed);
+      .Set("shotsFired", Bullet::ShotsFired)
+      .Set("shotsMissed", Bullet::ShotsMissed);
   return out;
 }
 }  // namespace

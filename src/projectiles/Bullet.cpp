@@ -1,12 +1,10 @@
 #include "projectiles/Bullet.h"
 
-#include "aiming/AimController.h"
-#include "aiming/PlayerGun.h"
 #include "characters/BodyPart.h"
-#include "characters/ColorHelper.h"
 #include "characters/ShotTargets.h"
 #include "characters/Villager.h"
 #include "characters/WeakSpot.h"
+#include "common/ColorHelper.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -85,8 +83,10 @@ void Bullet::UpdateColor(const Color& c) {
   if (Material* m = _colorMaterial.get()) m->color = c;
 }
 
-void Bullet::GoRaycastingBullet(const Vec3& hitPosition, float speed, Transform* hitTransform) {
-  ++PlayerGun::ShotsFired;
+void Bullet::GoRaycastingBullet(const Vec3& hitPosition, float speed, Transform* hitTransform,
+                                ShotListener listener) {
+  ++ShotsFired;
+  _listener = std::move(listener);
   _isShot = true;
   Tween::ScaleLocal(transform(), transform()->localScale() * 8.f, 0.2f);
   _speed = speed;
@@ -133,7 +133,7 @@ void Bullet::Update() {
         ShotTargets::StopsShot(hit.collider)) {
       GameObject* go = hit.collider->gameObject();
       if (BodyPart* part = go->GetComponent<BodyPart>()) {
-        if (!part->indestructible && (ColorHelper::CalculateDeltaE(part->color, color) < 1.0 || IsRainbowMissile)) {
+        if (!part->indestructible && ColorHelper::Matches(part->color, color, IsRainbowMissile)) {
           part->Hit(false);
           CorrectHit(part, false);
           bodyPartHit = true;
@@ -142,10 +142,10 @@ void Bullet::Update() {
         }
       } else if (WeakSpot* w = go->GetComponent<WeakSpot>()) {
         BodyPart* owner = w->bodyPart.get();
-        if (IsRainbowMissile || (owner && ColorHelper::CalculateDeltaE(owner->color, color) < 1.0)) w->Hit();
+        if (owner ? ColorHelper::Matches(owner->color, color, IsRainbowMissile) : IsRainbowMissile) w->Hit();
         CorrectHit(nullptr, false);
       } else {
-        ++PlayerGun::ShotsMissed;
+        ++ShotsMissed;
         CorrectHit(nullptr, true);
         const Vec3 here = t->position();
         for (Villager* v : FindObjectsOfType<Villager>())
@@ -153,8 +153,8 @@ void Bullet::Update() {
       }
     }
     if (!hasHitTarget && Time::time() - _shootTime > kTimeout) {
-      ++PlayerGun::ShotsMissed;
-      if (AimController* aim = FindObjectOfType<AimController>()) aim->NotifyWrong(false);
+      ++ShotsMissed;
+      if (_listener.wrong) _listener.wrong(false);
       Destroy(gameObject());
       _isRaycastingBullet = false;
       return;
@@ -185,14 +185,14 @@ void Bullet::CorrectHit(BodyPart* b, bool noCombo) {
   if (IsRainbowMissile)
     if (GameObject* fx = rainbowExplosionPrefab.get())
       Instantiate(fx, transform()->position(), kIdentityQuat, transform());
-  if (AimController* aim = FindObjectOfType<AimController>()) aim->NotifyHit(b, noCombo);
+  if (_listener.hit) _listener.hit(b, noCombo);
   if (FeedbackPlayer* f = hitFeedback.get()) f->PlayFeedbacks();
 }
 
 void Bullet::WrongHit() {
   SetActive(shootOnlyObjects.get(), false);
   SetActive(rainbowShootOnlyObjects.get(), false);
-  ++PlayerGun::ShotsMissed;
+  ++ShotsMissed;
   gameObject()->AddComponent<SphereCollider>();
   Tween::ScaleLocal(transform(), transform()->localScale() * 0.5f, 0.2f);
   Rigidbody* rb = gameObject()->AddComponent<Rigidbody>();
@@ -204,5 +204,5 @@ void Bullet::WrongHit() {
   if (FeedbackPlayer* f = wrongHitFeedback.get()) f->PlayFeedbacks();
   hasHitTarget = true;
   DestroyLater();
-  if (AimController* aim = FindObjectOfType<AimController>()) aim->NotifyWrong(true);
+  if (_listener.wrong) _listener.wrong(true);
 }

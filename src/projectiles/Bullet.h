@@ -1,8 +1,11 @@
 // A missile. Loaded, it rests in the launcher in its colour; fired, it flies on real
 // time towards the aimed point, probes ahead with a thin sphere cast, and resolves
 // the first solid thing it touches: a matching body part bursts, a wrong one makes it
-// glance off, anything else is a miss. It reports each outcome to the aim controller.
+// glance off, anything else is a miss. It reports the outcome to the listener it was
+// fired with and counts the level's shots and misses.
 #pragma once
+
+#include <functional>
 
 #include "platform/core/GameObject.h"
 
@@ -12,10 +15,23 @@ class Rigidbody;
 class TrailRenderer;
 class BodyPart;
 
+// Whoever fires a missile hears how its shot ended, once. `hit`: a part of the
+// missile's colour burst (that part), a weak spot was struck (none), or the missile
+// struck something that is no target (none, and `noCombo`). `wrong`: it glanced off a
+// part of another colour (`playFeedback`) or timed out in the air.
+struct ShotListener {
+  std::function<void(BodyPart* part, bool noCombo)> hit;
+  std::function<void(bool playFeedback)> wrong;
+};
+
 class Bullet : public Behaviour {
   CS_OBJECT(Bullet)
 
  public:
+  // Per level: reset by the game loop, counted by the missiles.
+  static inline int ShotsFired = 0;
+  static inline int ShotsMissed = 0;
+
   // Index, in the regular model's first renderer, of the material that carries the colour.
   int colorMaterialIndex = 0;
   Color color = Color::White();
@@ -25,14 +41,16 @@ class Bullet : public Behaviour {
   Ref<GameObject> rainbowReloadOnlyObjects;
   Ref<FeedbackPlayer> hitFeedback;
   Ref<FeedbackPlayer> wrongHitFeedback;
-  bool isBouncing = false;
-  bool bodyPartHit = false;
-  bool hasHitTarget = false;
   Ref<GameObject> regularMissile;
   Ref<GameObject> rainbowMissile;
-  bool IsRainbowMissile = false;
   Ref<GameObject> rainbowExplosionPrefab;
   Ref<TrailRenderer> rainbowTrailEmitter;
+
+  // Run-time state, not authored:
+  bool IsRainbowMissile = false;  // set by the gun when it loads the missile
+  bool isBouncing = false;  // glanced off and falling
+  bool bodyPartHit = false;  // burst a part
+  bool hasHitTarget = false;  // resolved: no longer probing
 
   // The probe's radius and the flight time-out.
   static constexpr float kProbeRadius = 0.05f;
@@ -47,7 +65,10 @@ class Bullet : public Behaviour {
   bool IsShot() const { return _isShot; }
   void SetColor(const Color& c);
   void UpdateColor(const Color& c);
-  void GoRaycastingBullet(const Vec3& hitPosition, float speed, Transform* hitTransform);
+  // Fires the missile at `hitPosition` (homing on `hitTransform` while it lives);
+  // `listener` hears the outcome.
+  void GoRaycastingBullet(const Vec3& hitPosition, float speed, Transform* hitTransform,
+                          ShotListener listener = {});
   float speed() const { return _speed; }
 
  private:
@@ -67,4 +88,5 @@ class Bullet : public Behaviour {
   Vec3 _hitPosition{0.f};
   float _speed = 80.f;
   Ref<Transform> _hitTransform;
+  ShotListener _listener;
 };

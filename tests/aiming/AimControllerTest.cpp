@@ -41,13 +41,13 @@ TEST_F(AimControllerTest, ReleaseFiresOnlyAfterTheMinimumHold) {
     ASSERT_TRUE(WaitForMissile());
     Bullet* before = loaded();
     const float budget = bullets->value;
-    const int fired = PlayerGun::ShotsFired;
+    const int fired = Bullet::ShotsFired;
     const int stops = stopAimLog.count();
     AimAt(Sky());
     Tap(c.hold);
     EXPECT_FALSE(aim->IsAiming());
     EXPECT_EQ(stopAimLog.count(), stops + 1);
-    EXPECT_EQ(PlayerGun::ShotsFired, fired + (c.fires ? 1 : 0));
+    EXPECT_EQ(Bullet::ShotsFired, fired + (c.fires ? 1 : 0));
     EXPECT_EQ(bullets->value, budget - (c.fires ? 1.f : 0.f));
     if (!c.fires) {
       EXPECT_EQ(loaded(), before) << "the missile stays in the gun";
@@ -62,7 +62,7 @@ TEST_F(AimControllerTest, ReleaseWithNoMissilesLeftFiresNothing) {
   Bullet* before = loaded();
   AimAt(Sky());
   Tap(0.6f);
-  EXPECT_EQ(PlayerGun::ShotsFired, 0);
+  EXPECT_EQ(Bullet::ShotsFired, 0);
   EXPECT_EQ(loaded(), before);
   EXPECT_FALSE(before->IsShot());
   EXPECT_EQ(bullets->value, 0.f);
@@ -224,7 +224,7 @@ TEST_F(AimControllerTest, ReleaseWithoutAReadyMissileKeepsTheAim) {
   Release();
   EXPECT_FALSE(aim->IsAiming());
   EXPECT_EQ(stopAimLog.count(), 1);
-  EXPECT_EQ(PlayerGun::ShotsFired, 1) << "held for long since the aim began";
+  EXPECT_EQ(Bullet::ShotsFired, 1) << "held for long since the aim began";
 }
 
 TEST_F(AimControllerTest, NoAimStartsWhileRunning) {
@@ -236,7 +236,7 @@ TEST_F(AimControllerTest, NoAimStartsWhileRunning) {
   Run(0.5f);
   EXPECT_FALSE(aim->IsAiming());
   Release();
-  EXPECT_EQ(PlayerGun::ShotsFired, 0);
+  EXPECT_EQ(Bullet::ShotsFired, 0);
   EXPECT_EQ(startAimLog.count(), 0);
 }
 

@@ -95,7 +95,7 @@ TEST_F(PlayerGunTest, ShotWithNoLoadedMissileIsHarmless) {
   EXPECT_FALSE(aim->Shoot());
   gun()->Shoot({0.f, 0.f, 0.f}, nullptr, false);
   EXPECT_EQ(bullets->value, budget);
-  EXPECT_EQ(PlayerGun::ShotsFired, 1);
+  EXPECT_EQ(Bullet::ShotsFired, 1);
   // The regular reload still follows the real shot.
   EXPECT_TRUE(WaitForMissile());
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "characters/ColorHelper.h"
+#include "common/ColorHelper.h"
 #include "flow/GameFixture.h"
 #include "platform/tween/Tween.h"
 

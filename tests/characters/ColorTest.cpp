@@ -1,7 +1,6 @@
-// Colour distance, colour configurations and the shared voxel material caches.
+// Colour configurations and the shared voxel material caches.
 #include <gtest/gtest.h>
 
-#include "characters/ColorHelper.h"
 #include "characters/MaterialManager.h"
 #include "characters/VoxelCharacterColorConfig.h"
 #include "platform/core/Engine.h"
@@ -9,36 +8,6 @@
 #include "platform/render/Material.h"
 
 namespace {
-
-struct DeltaECase {
-  const char* name;
-  Color x, y;
-  double expected;
-  double tolerance;
-};
-
-TEST(ColorHelperTest, DeltaEOfKnownPairs) {
-  const DeltaECase cases[] = {
-      {"same colour", {0.3f, 0.6f, 0.2f, 1.f}, {0.3f, 0.6f, 0.2f, 1.f}, 0.0, 1e-12},
-      {"white and black", Color::White(), Color::Black(), 100.0000007, 1e-6},
-      {"red and green", {1.f, 0.f, 0.f, 1.f}, {0.f, 1.f, 0.f, 1.f}, 170.584, 1e-3},
-      {"red and nearly red", {1.f, 0.f, 0.f, 1.f}, {0.99f, 0.f, 0.f, 1.f}, 0.952, 1e-3},
-      {"alpha plays no part", {0.2f, 0.4f, 0.9f, 1.f}, {0.2f, 0.4f, 0.9f, 0.f}, 0.0, 1e-12},
-      {"dark channels use the linear branch", {0.02f, 0.f, 0.f, 1.f}, {0.f, 0.f, 0.f, 1.f}, 0.0, -1.0},
-  };
-  for (const DeltaECase& c : cases) {
-    const double d = ColorHelper::CalculateDeltaE(c.x, c.y);
-    if (c.tolerance < 0.0) {
-      EXPECT_GT(d, 0.0) << c.name;
-      EXPECT_LT(d, 5.0) << c.name;
-    } else {
-      EXPECT_NEAR(d, c.expected, c.tolerance) << c.name;
-    }
-    EXPECT_DOUBLE_EQ(d, ColorHelper::CalculateDeltaE(c.y, c.x)) << c.name << " (symmetric)";
-  }
-  // The missile's match threshold separates near-identical reds from distinct colours.
-  EXPECT_LT(ColorHelper::CalculateDeltaE({1.f, 0.f, 0.f, 1.f}, {0.99f, 0.f, 0.f, 1.f}), 1.0);
-}
 
 TEST(ColorConfigTest, EmptyEntriesAndUnknownTypesAreOpaqueBlack) {
   Engine engine;

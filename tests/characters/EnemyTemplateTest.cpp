@@ -3,9 +3,9 @@
 #include <set>
 
 #include "AuthoredFixture.h"
-#include "characters/ColorHelper.h"
 #include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
+#include "common/ColorHelper.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"

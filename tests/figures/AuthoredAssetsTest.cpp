@@ -91,7 +91,7 @@ TEST_F(AuthoredAssetsTest, EveryAuthoredFigureBuildsWithTenPartsAndFullPiles) {
       withWeakSpot += x.kind == FigureExtraKind::WeakSpot;
       withProp += x.kind == FigureExtraKind::Prop;
     }
-    for (const FigurePart& p : d.parts) armoured += p.indestructible && p.type == FigurePartType::Torso;
+    for (const FigurePart& p : d.parts) armoured += p.indestructible && p.type == BodyPartType::Torso;
     EXPECT_TRUE(FigureBuilder::GetPrototype(*desc));
   }
   EXPECT_GE(enemies, 6);

@@ -6,7 +6,7 @@
 inline void FillTestFigure(FigureDescription& d) {
   d.displayName = "Tester";
   d.voxelSize = 0.1f;
-  using P = FigurePartType;
+  using P = BodyPartType;
   d.parts = {
       {P::Head, Vec3(4, 4, 4)},         {P::Torso, Vec3(6, 7, 3)},        {P::ArmUpperLeft, Vec3(2, 4, 2)},
       {P::ArmUpperRight, Vec3(2, 4, 2)}, {P::ArmLowerLeft, Vec3(2, 3, 2)}, {P::ArmLowerRight, Vec3(2, 3, 2)},

@@ -95,11 +95,11 @@ TEST_F(FigureMeshTest, InstanceHasTheNamedPartsAndASkinBoundAtRest) {
   EXPECT_EQ(armature->GetChild(0)->gameObject()->name, "Hips");
   // Every part object is named after its type, sits on its bone, and keeps its pile
   // with one voxel per voxel of its box.
-  for (int t = 0; t < kFigurePartCount; ++t) {
-    const FigurePartDesc& pd = *desc->FindPart(FigurePartType(t));
-    Transform* part = fig->transform()->FindDeep(FigurePartName(FigurePartType(t)));
-    ASSERT_TRUE(part) << FigurePartName(FigurePartType(t));
-    EXPECT_EQ(part->parent()->gameObject()->name, FigurePartBone(FigurePartType(t)));
+  for (int t = 0; t < kBodyPartCount; ++t) {
+    const FigurePartDesc& pd = *desc->FindPart(BodyPartType(t));
+    Transform* part = fig->transform()->FindDeep(FigurePartName(BodyPartType(t)));
+    ASSERT_TRUE(part) << FigurePartName(BodyPartType(t));
+    EXPECT_EQ(part->parent()->gameObject()->name, FigurePartBone(BodyPartType(t)));
     auto* pile = part->gameObject()->GetComponent<VoxelPile>();
     ASSERT_TRUE(pile);
     EXPECT_EQ(pile->voxelCount(), int(pd.size.x * pd.size.y * pd.size.z));
@@ -116,7 +116,7 @@ TEST_F(FigureMeshTest, UnsoundDescriptionsAreRefusedWithTheirPlace) {
   const Case cases[] = {
       {"missing part", [](FigureDescription& d) { d.parts.pop_back(); },
        {"parts: missing the part LegLowerRight"}},
-      {"twice", [](FigureDescription& d) { d.parts[1].type = FigurePartType::Head; },
+      {"twice", [](FigureDescription& d) { d.parts[1].type = BodyPartType::Head; },
        {"parts[1].type: Head is listed twice", "parts: missing the part Torso"}},
       {"half voxels", [](FigureDescription& d) { d.parts[2].size = Vec3(2.5f, 4, 2); },
        {"parts[2].size: expected whole numbers of voxels from 1 to 64"}},
@@ -126,7 +126,7 @@ TEST_F(FigureMeshTest, UnsoundDescriptionsAreRefusedWithTheirPlace) {
        {"voxelSize: expected a size above 0 and at most 1"}},
       {"unknown bone", [](FigureDescription& d) { d.bones.push_back({"Tail", Vec3(0.f)}); },
        {"bones[0].name: \"Tail\" is not a bone of the armature"}},
-      {"order listed twice", [](FigureDescription& d) { d.subMeshOrder[1] = FigurePartType::Torso; },
+      {"order listed twice", [](FigureDescription& d) { d.subMeshOrder[1] = BodyPartType::Torso; },
        {"subMeshOrder[1]: Torso is listed twice", "subMeshOrder: missing the part Head"}},
   };
   for (const Case& c : cases) {

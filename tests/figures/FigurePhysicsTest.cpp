@@ -34,8 +34,8 @@ struct FigurePhysicsTest : ::testing::Test {
 };
 
 TEST_F(FigurePhysicsTest, EveryPartHasABoxColliderOnItsBoneThatRaysFind) {
-  for (int t = 0; t < kFigurePartCount; ++t) {
-    const FigurePartType type = FigurePartType(t);
+  for (int t = 0; t < kBodyPartCount; ++t) {
+    const BodyPartType type = BodyPartType(t);
     SCOPED_TRACE(FigurePartName(type));
     Transform* part = figure->transform()->FindDeep(FigurePartName(type));
     ASSERT_TRUE(part);
@@ -56,7 +56,7 @@ TEST_F(FigurePhysicsTest, EveryPartHasABoxColliderOnItsBoneThatRaysFind) {
 TEST_F(FigurePhysicsTest, PilesSpawnHeldVoxelsExactlyWhereThePartsVoxelsAre) {
   VoxelDebris& debris = world->debris();
   for (auto* pile : figure->GetComponentsInChildren<VoxelPile>(true)) {
-    const FigurePartType type = FigurePartType(pile->partType);
+    const BodyPartType type = BodyPartType(pile->partType);
     if (pile->gameObject()->name != FigurePartName(type)) continue;  // a weak spot's pile
     SCOPED_TRACE(FigurePartName(type));
     const Vec3 size = desc->FindPart(type)->size;

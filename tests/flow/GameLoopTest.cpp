@@ -179,7 +179,7 @@ TEST_F(GameLoopTest, VillagerRuleWaitsForTheAimToBeReleased) {
   EXPECT_EQ(failLog.count(), 0);
   // The release fires; once that missile has timed out the next check loses the level.
   Release();
-  EXPECT_EQ(PlayerGun::ShotsFired, 1);
+  EXPECT_EQ(Bullet::ShotsFired, 1);
   RunUntil(7.f, [&] { return failLog.count() > 0; });
   EXPECT_EQ(failLog.count(), 1);
 }
@@ -199,7 +199,7 @@ TEST_F(GameLoopTest, MissileInFlightPostponesTheVillagerFail) {
   // Fire straight up: the missile flies for its whole 4 s time-out.
   AimAt(aimCamera->transform()->position() + Vec3(0.f, 100.f, 1.f));
   Tap(0.4f);
-  ASSERT_EQ(PlayerGun::ShotsFired, 1);
+  ASSERT_EQ(Bullet::ShotsFired, 1);
   Run(2.5f);
   EXPECT_EQ(failLog.count(), 0) << "a missile is still flying";
   RunUntil(6.f, [&] { return failLog.count() > 0; });

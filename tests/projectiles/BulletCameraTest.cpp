@@ -211,7 +211,7 @@ TEST_F(BulletCameraTest, HomingMissileFliesOnWhenItsPartIsGone) {
   });
   EXPECT_FALSE(missile) << "gone by its time-out";
   EXPECT_GT(farthest, glm::length(aimed - from) + 5.f) << "it flew on past the aimed point";
-  EXPECT_EQ(PlayerGun::ShotsMissed, 1);
+  EXPECT_EQ(Bullet::ShotsMissed, 1);
   RunUntil(3.f, [&] { return !cam; });
   EXPECT_FALSE(cam);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);

@@ -41,7 +41,7 @@ TEST_P(PartHitTest, ResolvesByColourDistance) {
   EXPECT_EQ(head->IsDestroyed(), c.destroyed);
   EXPECT_EQ(b->bodyPartHit, c.destroyed);
   EXPECT_EQ(b->isBouncing, !c.destroyed) << "a wrong hit glances off";
-  EXPECT_EQ(PlayerGun::ShotsMissed, c.destroyed ? 0 : 1);
+  EXPECT_EQ(Bullet::ShotsMissed, c.destroyed ? 0 : 1);
   EXPECT_EQ(aim->hitCombo, c.destroyed ? 3 : 0);
   if (!c.destroyed) {
     // It tumbles through the floor and is gone two seconds later.
@@ -110,7 +110,7 @@ TEST_P(WeakSpotHitTest, BurstsAndCountsWhateverTheColour) {
   EXPECT_FALSE(b->isBouncing);
   EXPECT_EQ(spot->destroyed(), matching);
   EXPECT_EQ(aim->hitCombo, 2);
-  EXPECT_EQ(PlayerGun::ShotsMissed, 0);
+  EXPECT_EQ(Bullet::ShotsMissed, 0);
   Run(0.3f);
   EXPECT_EQ(owner->IsDestroyed(), matching);
 }
@@ -146,7 +146,7 @@ TEST_F(MissileTest, TimesOutAfterFourSecondsOfGameTimeAsAMiss) {
       Play();
     }
     ASSERT_TRUE(WaitForMissile());
-    const int missed = PlayerGun::ShotsMissed;
+    const int missed = Bullet::ShotsMissed;
     aim->hitCombo = 2;
     Bullet* b = FireAt(aimCamera->transform()->position() + Vec3(0.f, 100.f, 5.f));
     ASSERT_NE(b, nullptr);
@@ -158,7 +158,7 @@ TEST_F(MissileTest, TimesOutAfterFourSecondsOfGameTimeAsAMiss) {
     EXPECT_FALSE(r->hasHitTarget);
     Run(0.2f);
     EXPECT_FALSE(r) << "removed at once when it times out";
-    EXPECT_EQ(PlayerGun::ShotsMissed, missed + 1);
+    EXPECT_EQ(Bullet::ShotsMissed, missed + 1);
     EXPECT_EQ(aim->hitCombo, 0);
     Time::SetTimeScale(1.f);
   }
@@ -192,7 +192,7 @@ TEST_P(MissNearVillagerTest, KillsOnlyWithinFiveUnits) {
   ASSERT_NE(b, nullptr);
   ASSERT_TRUE(WaitForOutcome(b));
   EXPECT_FALSE(b->isBouncing);
-  EXPECT_EQ(PlayerGun::ShotsMissed, 1);
+  EXPECT_EQ(Bullet::ShotsMissed, 1);
   EXPECT_EQ(aim->hitCombo, 0) << "a miss breaks the combo";
   EXPECT_EQ(villager->dead(), GetParam().dies);
 }
@@ -213,7 +213,7 @@ TEST_F(MissileTest, MissileAimedAtItsOwnPositionTimesOut) {
   EXPECT_FALSE(b->hasHitTarget);
   Run(0.2f);
   EXPECT_FALSE(b);
-  EXPECT_EQ(PlayerGun::ShotsMissed, 1);
+  EXPECT_EQ(Bullet::ShotsMissed, 1);
 }
 
 TEST_F(MissileTest, ShotCountersFollowEachOutcome) {
@@ -229,8 +229,8 @@ TEST_F(MissileTest, ShotCountersFollowEachOutcome) {
   Bullet* miss = FireAt({0.f, 0.f, 0.f});
   ASSERT_NE(miss, nullptr);
   ASSERT_TRUE(WaitForOutcome(miss));
-  EXPECT_EQ(PlayerGun::ShotsFired, 2);
-  EXPECT_EQ(PlayerGun::ShotsMissed, 1);
+  EXPECT_EQ(Bullet::ShotsFired, 2);
+  EXPECT_EQ(Bullet::ShotsMissed, 1);
 }
 
 }  // namespace

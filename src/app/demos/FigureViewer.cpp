@@ -148,7 +148,7 @@ void FigureViewerCycler::Show(int index) {
 std::vector<Color> ReadColorConfiguration(Asset& config) {
   ConfigColors v;
   config.Fields(v);
-  if (v.colors.size() != size_t(kFigurePartCount)) return {};
+  if (v.colors.size() != size_t(kBodyPartCount)) return {};
   return v.colors;
 }
 

@@ -1,4 +1,4 @@
-#include "characters/ColorHelper.h"
+#include "common/ColorHelper.h"
 
 #include <cmath>
 
@@ -31,4 +31,8 @@ double ColorHelper::CalculateDeltaE(const Color& colorX, const Color& colorY) {
   const std::array<double, 3> y = RGBtoLABColors(colorY);
   const double dl = x[0] - y[0], da = x[1] - y[1], db = x[2] - y[2];
   return std::sqrt(da * da + dl * dl + db * db);
+}
+
+bool ColorHelper::Matches(const Color& a, const Color& b, bool rainbow, double tolerance) {
+  return rainbow || CalculateDeltaE(a, b) < tolerance;
 }
