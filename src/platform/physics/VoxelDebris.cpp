@@ -9,11 +9,12 @@
 // share the main world's shapes and follow its poses; voxels never push them.
 //
 // Voxels that have not been released cost nothing but their matrix. A released voxel
-// first flies on its own (gravity and damping, no spin: the burst pushes it through
-// its centre) while nothing solid is near; it joins the Bullet world only when its path
-// comes close to a solid, and leaves it as soon as it comes to rest (or is frozen or
-// killed), so a pile in the air and a settled pile cost next to nothing a step. A resting voxel is
-// not woken again: the solids do not push voxels, and a burst is frozen soon after.
+// flies on its own (gravity, damping and whatever spin it has) while nothing solid is
+// near; it joins the Bullet world only when its path comes close to a solid, goes back
+// to flying on its own when it bounces clear of every solid, and leaves Bullet for good
+// as soon as it comes to rest (or is frozen or killed), so a pile in the air and a
+// settled pile cost next to nothing a step. A resting voxel is not woken again unless a
+// solid under it goes: the solids do not push voxels, and a burst is frozen soon after.
 #include "platform/physics/VoxelDebris.h"
 
 #include <algorithm>
@@ -192,6 +193,7 @@ struct Voxel {
   VoxelDebris::GroupId group = 0;
   VoxelState state = VoxelState::Held;
   Vec3 velocity{0.f};  // while flying
+  Vec3 spin{0.f};      // angular velocity while flying (rad/s, world axes)
   float still = 0.f;   // seconds spent below the sleep speeds
   std::unique_ptr<btRigidBody> body;
 };
@@ -204,6 +206,10 @@ struct Group {
 
 // Below this height a voxel has left the world for good.
 constexpr float kFloor = -200.f;
+// A contact point this close (or overlapping) counts as touching; one deeper inside
+// than kSunk is still being pushed out.
+constexpr float kTouching = 0.005f;
+constexpr float kSunk = 0.01f;
 
 Mat4 VoxelMatrix(const Vec3& p, const Quat& q, const Vec3& half) {
   Mat4 m = glm::mat4_cast(q);
@@ -217,7 +223,7 @@ Mat4 VoxelMatrix(const Vec3& p, const Quat& q, const Vec3& half) {
 
 struct DebrisImpl {
   explicit DebrisImpl(PhysicsWorldImpl* m)
-      : main(m), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+      : main(m), config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setForceUpdateAllAabbs(false);
     // Every voxel is an island of its own (voxels do not touch each other): solving
     // them all in one batch saves the per-island set-up.
@@ -227,6 +233,15 @@ struct DebrisImpl {
     for (Voxel& v : voxels)
       if (v.body && v.state == VoxelState::Simulated) world.removeRigidBody(v.body.get());
     DropMirrors();
+  }
+
+  // A manifold a voxel in Bullet and the solid it touches. The pools are made (and
+  // every page touched) with the world, at start; past them Bullet takes from the heap.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
   }
 
   PhysicsWorldImpl* main;
@@ -241,6 +256,8 @@ struct DebrisImpl {
   std::vector<int> simulated;  // voxel indices in the Bullet world
   std::vector<int> flying;     // voxel indices flying on their own
   int restingCount = 0;        // as of the last rebuild of the lists
+  int frozenMoving = 0;       // see FrozenMovingCount
+  int stepCount = 0;          // Bullet steps so far; marks the voxels touching a solid
   bool simulatedDirty = false;
   VoxelDebris::GroupId nextGroup = 1;
   std::map<std::tuple<int, int, int>, std::unique_ptr<btBoxShape>> shapes;
@@ -369,6 +386,7 @@ float VoxelMass(const VoxelDebris::Settings& s) { return s.voxelMass > 0.f ? s.v
 // Released: it flies on its own until something solid is near.
 void Throw(DebrisImpl& d, const VoxelDebris::Settings& s, Voxel& v, const Vec3& impulse) {
   v.velocity = impulse / VoxelMass(s);
+  v.spin = Vec3(0.f);
   v.state = VoxelState::Flying;
   v.still = 0.f;
   d.simulatedDirty = true;
@@ -395,12 +413,22 @@ void Launch(DebrisImpl& d, const VoxelDebris::Settings& s, Voxel& v) {
   // Small cubes gain nothing visible from gyroscopic terms; they cost a 3x3 solve each.
   v.body->setFlags(0);
   v.body->setLinearVelocity(ToBt(v.velocity));
+  v.body->setAngularVelocity(ToBt(v.spin));
   v.body->setGravity(ToBt(Physics::gravity));
   d.world.addRigidBody(v.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::StaticFilter);
   v.body->setGravity(ToBt(Physics::gravity));
   v.state = VoxelState::Simulated;
   v.still = 0.f;
   d.simulatedDirty = true;
+}
+
+// The box around a voxel's path over the next step, widened by its reach: when no
+// solid's box meets it, the voxel cannot touch anything during that step.
+bool PathMeetsSolid(DebrisImpl& d, const Voxel& v, const Vec3& velocity, float dt) {
+  const Vec3 next = v.position + (velocity + Physics::gravity * dt) * dt;
+  const float reach = glm::length(v.half) + 0.05f;
+  const Vec3 lo = glm::min(v.position, next) - Vec3(reach), hi = glm::max(v.position, next) + Vec3(reach);
+  return d.broadphase.TouchesSolid(ToBt(lo), ToBt(hi));
 }
 }  // namespace
 
@@ -441,6 +469,7 @@ void VoxelDebris::Freeze(GroupId group) {
   for (int i = g->first; i < g->first + g->count; ++i) {
     Voxel& v = d.voxels[size_t(i)];
     if (v.state == VoxelState::Dead) continue;
+    d.frozenMoving += v.state == VoxelState::Flying || v.state == VoxelState::Simulated;
     d.Unsimulate(v);
     v.state = VoxelState::Frozen;
   }
@@ -492,6 +521,7 @@ void VoxelDebris::WakeAround(const Vec3& boxMin, const Vec3& boxMax) {
       continue;
     v.state = VoxelState::Flying;
     v.velocity = Vec3(0.f);
+    v.spin = Vec3(0.f);
     v.still = 0.f;
     d.simulatedDirty = true;
   }
@@ -507,23 +537,30 @@ void VoxelDebris::Step(float dt) {
     d.FollowMirrors();
 
   // Flying voxels: on their own until the box around this step's path meets a solid's
-  // box; then Bullet takes over one step before they can touch.
+  // box; then Bullet takes over one step before they can touch. The damping is
+  // Bullet's own (a factor of (1 - damping) a second), so a voxel moves the same
+  // whichever side of the hand-over it is on.
   const Vec3 g = Physics::gravity;
   const float damping = std::pow(1.f - Mathf::Clamp01(settings.linearDamping), dt);
+  const float spinDamping = std::pow(1.f - Mathf::Clamp01(settings.angularDamping), dt);
   for (int i : d.flying) {
     Voxel& v = d.voxels[size_t(i)];
     if (v.state != VoxelState::Flying) continue;
-    const Vec3 next = v.position + (v.velocity + g * dt) * dt;
-    const float reach = glm::length(v.half) + 0.05f;
-    const Vec3 lo = glm::min(v.position, next) - Vec3(reach), hi = glm::max(v.position, next) + Vec3(reach);
-    if (d.broadphase.TouchesSolid(ToBt(lo), ToBt(hi))) {
+    if (PathMeetsSolid(d, v, v.velocity, dt)) {
       Launch(d, settings, v);
       d.simulated.push_back(i);
       continue;
     }
     v.velocity = (v.velocity + g * dt) * damping;
     v.position += v.velocity * dt;
-    _matrices[size_t(i)][3] = Vec4(v.position, 1.f);
+    if (v.spin == Vec3(0.f)) {
+      _matrices[size_t(i)][3] = Vec4(v.position, 1.f);
+    } else {
+      // A voxel that bounced off something tumbles on as it flies.
+      v.spin *= spinDamping;
+      v.rotation = glm::normalize(v.rotation + Quat(0.f, v.spin * (0.5f * dt)) * v.rotation);
+      _matrices[size_t(i)] = VoxelMatrix(v.position, v.rotation, v.half);
+    }
     if (v.position.y < kFloor) {
       v.state = VoxelState::Dead;
       _alive[size_t(i)] = 0;
@@ -536,8 +573,24 @@ void VoxelDebris::Step(float dt) {
   d.world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
   d.world.stepSimulation(dt, 0, dt);
 
-  const float lin2 = settings.sleepLinearSpeed * settings.sleepLinearSpeed;
-  const float ang2 = settings.sleepAngularSpeed * settings.sleepAngularSpeed;
+  // Which voxels rest on a solid after the step: touching it, and not sunk into it (a
+  // fast landing leaves a voxel inside the ground for a few steps, stopped, while the
+  // solver pushes it out). Only those may go to sleep, so a voxel slowing at the top of
+  // a small bounce is never left hanging in the air, nor one left half in the ground.
+  // The step number is kept on the voxel's body: user index 2 when it touched, 3 when
+  // it was sunk deeper than kSunk.
+  ++d.stepCount;
+  for (int m = 0, n = d.dispatcher.getNumManifolds(); m < n; ++m) {
+    btPersistentManifold* pm = d.dispatcher.getManifoldByIndexInternal(m);
+    if (pm->getNumContacts() == 0) continue;
+    float deepest = pm->getContactPoint(0).getDistance();
+    for (int k = 1; k < pm->getNumContacts(); ++k) deepest = std::min(deepest, pm->getContactPoint(k).getDistance());
+    auto* voxel = const_cast<btCollisionObject*>(pm->getBody0()->getUserIndex() == kKindVoxel ? pm->getBody0()
+                                                                                            : pm->getBody1());
+    if (deepest < kTouching) voxel->setUserIndex2(d.stepCount);
+    if (deepest < -kSunk) voxel->setUserIndex3(d.stepCount);
+  }
+
   for (int i : d.simulated) {
     Voxel& v = d.voxels[size_t(i)];
     btRigidBody* b = v.body.get();
@@ -559,7 +612,22 @@ void VoxelDebris::Step(float dt) {
       _alive[size_t(i)] = 0;
       continue;
     }
-    if (b->getLinearVelocity().length2() < lin2 && b->getAngularVelocity().length2() < ang2) {
+    const Vec3 velocity = FromBt(b->getLinearVelocity());
+    const Vec3 spin = FromBt(b->getAngularVelocity());
+    // Nothing solid near (its box pairs with no solid) and none on its next step's
+    // path: it flies on its own again, at the velocity and spin it has.
+    if (static_cast<const DebrisProxy*>(b->getBroadphaseHandle())->partners.empty() &&
+        !PathMeetsSolid(d, v, velocity, dt)) {
+      d.Unsimulate(v);
+      v.state = VoxelState::Flying;
+      v.velocity = velocity;
+      v.spin = spin;
+      continue;
+    }
+    // Still while its fastest point (a corner) moves slower than the sleep speed: a
+    // small voxel rocking slowly on its edge is not kept awake by its spin alone.
+    if (b->getUserIndex2() == d.stepCount && b->getUserIndex3() != d.stepCount &&
+        glm::length(velocity) + glm::length(spin) * glm::length(v.half) < settings.sleepLinearSpeed) {
       v.still += dt;
       if (v.still >= settings.sleepTime) {
         d.Unsimulate(v);
@@ -596,3 +664,11 @@ int VoxelDebris::SleepingCount() const {
   for (const Voxel& v : _impl->voxels) n += v.state == VoxelState::Resting;
   return n;
 }
+
+int VoxelDebris::InBulletCount() const {
+  int n = 0;
+  for (const Voxel& v : _impl->voxels) n += v.state == VoxelState::Simulated;
+  return n;
+}
+
+int VoxelDebris::FrozenMovingCount() const { return _impl->frozenMoving; }

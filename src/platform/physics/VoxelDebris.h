@@ -37,13 +37,18 @@ class VoxelDebris {
     // of these adds three solver rows a contact point.
     float rollingFriction = 0.f;
     float linearDamping = 0.05f;
-    float angularDamping = 0.3f;
-    // A voxel slower than both figures for sleepTime seconds goes to sleep. 0.15 s is
-    // longer than a thrown voxel stays that slow at the top of its flight (about 0.07 s)
-    // and short enough that landed voxels stop costing a solver pass soon.
-    float sleepLinearSpeed = 0.35f;
+    // Spin lost a second (Bullet's factor: 0.9 keeps a tenth after one second): a voxel
+    // knocked into a tumble on the ground stops rolling within a few edges.
+    float angularDamping = 0.9f;
+    // A voxel touching a solid whose every point moves slower than sleepLinearSpeed
+    // (its speed plus its spin times its half diagonal) for sleepTime seconds goes to
+    // sleep: a small voxel rocking slowly on its edge is not kept awake by its spin.
+    // Only a touching voxel sleeps, so none is left hanging at the top of a bounce;
+    // 0.06 s (three steps) is enough to tell a landing from a pass through a contact.
+    // sleepAngularSpeed is Bullet's own gate, which acts only after two still seconds.
+    float sleepLinearSpeed = 0.5f;
     float sleepAngularSpeed = 2.5f;
-    float sleepTime = 0.15f;
+    float sleepTime = 0.06f;
     // Contact solver passes each step; voxels rest on static ground only, so few do.
     int solverIterations = 4;
     LayerMask collisionLayers = LayerMask::All();
@@ -102,6 +107,10 @@ class VoxelDebris {
   int VoxelCount() const { return int(_matrices.size()); }
   int SimulatedCount() const;  // released, not frozen, alive
   int SleepingCount() const;   // simulated and asleep
+  int InBulletCount() const;   // simulated by Bullet this step (near a solid, not asleep)
+  // Voxels that were still moving (neither asleep nor held) when their group froze,
+  // since the debris was made: a burst frozen before it settled shows up here.
+  int FrozenMovingCount() const;
 
  private:
   friend struct DebrisImpl;

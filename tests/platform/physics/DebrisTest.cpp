@@ -1,5 +1,6 @@
 // Loose-voxel debris against the real world: release, landing, sleep, freeze, removal.
 #include <algorithm>
+#include <cmath>
 
 #include "PhysicsFixture.h"
 #include "platform/core/Random.h"
@@ -62,6 +63,60 @@ TEST_F(DebrisTest, DebrisReleasedByAnExplosionFliesOutLandsAndMostlySleeps) {
   EXPECT_GT(debris().SleepingCount(), r.count * 9 / 10);
 }
 
+// A burst settles: soon after landing every voxel sleeps, tumbling ones included
+// (a small voxel rolling slowly over its edges is still), and every sleeper lies on
+// the ground (none asleep at the top of a bounce).
+TEST_F(DebrisTest, ABurstIsAllAsleepOnTheGroundSoonAfterItLands) {
+  Ground();
+  const VoxelDebris::GroupId g = Pile({0.f, 0.5f, 0.f}, 6, 0.05f);  // 216 voxels
+  const VoxelDebris::Range r = debris().GroupRange(g);
+  // Thrown as a burst throws them: outwards at random and up.
+  RandomGenerator rng(3);
+  for (int i = 0; i < r.count; ++i)
+    debris().ReleaseVoxel(g, i, rng.OnUnitSphere() * rng.Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f));
+  Run(150);  // about a second in the air, two on the ground
+  EXPECT_EQ(debris().SleepingCount(), r.count);
+  EXPECT_EQ(debris().InBulletCount(), 0);
+  for (int i = 0; i < r.count; ++i) {
+    const Vec3 p = Position(r.first + i);
+    // Lying on a face or leaning on an edge: the centre no higher than the half diagonal.
+    EXPECT_LT(p.y, 0.05f * std::sqrt(3.f) + 0.01f) << "voxel " << i << " at " << p.x << " " << p.y << " " << p.z;
+  }
+}
+
+// A small hop off the ground: slow at the top but touching nothing, so it does not
+// sleep up there; it comes down and sleeps on the ground.
+TEST_F(DebrisTest, AVoxelSlowAtTheTopOfAHopLandsBeforeItSleeps) {
+  Ground();
+  const Vec3 positions[] = {{0.f, 0.05f, 0.f}};
+  const Quat rotations[] = {kIdentityQuat};
+  const Vec3 halves[] = {Vec3(0.05f)};
+  const VoxelDebris::GroupId g = debris().Spawn(positions, rotations, halves);
+  debris().ReleaseVoxel(g, 0, Vec3(0.f, 1.2f, 0.f));  // up about 7 cm
+  Run(60);
+  EXPECT_EQ(debris().SleepingCount(), 1);
+  EXPECT_NEAR(Position(0).y, 0.05f, 0.01f);
+}
+
+// Thrown up from the ground, a voxel is in Bullet only while a solid is near: high in
+// the air it flies on its own, and it is handed back to Bullet before it lands.
+TEST_F(DebrisTest, AVoxelClearOfEverySolidLeavesBulletAndComesBackToLand) {
+  Ground();
+  const Vec3 positions[] = {{0.f, 0.1f, 0.f}};
+  const Quat rotations[] = {kIdentityQuat};
+  const Vec3 halves[] = {Vec3(0.05f)};
+  const VoxelDebris::GroupId g = debris().Spawn(positions, rotations, halves);
+  debris().ReleaseVoxel(g, 0, Vec3(0.5f, 5.f, 0.f));  // by the ground: into Bullet
+  Run(10);
+  EXPECT_EQ(debris().InBulletCount(), 0);
+  EXPECT_EQ(debris().SimulatedCount(), 1);
+  EXPECT_GT(Position(0).y, 0.5f);
+  Run(100);
+  EXPECT_EQ(debris().SleepingCount(), 1);
+  EXPECT_NEAR(Position(0).y, 0.05f, 0.01f);
+  EXPECT_GT(Position(0).x, 0.4f);  // it kept its sideways speed through both hand-overs
+}
+
 TEST_F(DebrisTest, VoxelsLandOnSceneryButNotOnEachOther) {
   Ground();
   Box("Table", {2.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
@@ -105,6 +160,7 @@ TEST_F(DebrisTest, FreezeKeepsPosesAndRemoveCompactsTheArrays) {
   debris().Release(c, {0.f, 3.f, 0.f}, 0.f, 1.f, 0.f);
   Run(8);
   debris().Freeze(c);  // frozen in mid-air
+  EXPECT_EQ(debris().FrozenMovingCount(), 1);
   const Vec3 frozen = Position(debris().GroupRange(c).first);
   Run(30);
   EXPECT_TRUE(debris().IsFrozen(c));
