@@ -7,12 +7,20 @@
 //   bench_enemy_burst [ENEMIES...]   templates under assets/characters/, default the
 //                                    first segment of the level "Crossing" (one Grunt)
 //                                    and a heavier one of four figures.
+//
+// Each case runs BENCH_RUNS times (5 by default) in a fresh engine; every frame's time
+// is the median of its times over the runs, so that another program briefly taking
+// the core does not decide the p99. The thread's own CPU time is printed beside the
+// wall clock. At the end: how many voxels were still moving when their pile was
+// frozen, and how many voxels the merged piles on the ground hold.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "app/AllTypes.h"
 #include "characters/BodyPart.h"
@@ -27,13 +35,23 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VoxelDebris.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace {
 
+// Time this thread spent on the core, in ms (not the time another program held it).
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct Result {
-  double mean = 0, p99 = 0, max = 0;
-  int frames = 0, voxels = 0, peakSimulated = 0;
+  std::vector<double> ms, cpu;
+  int voxels = 0, peakSimulated = 0, peakInBullet = 0;
+  int frozenMoving = 0, merged = 0;
 };
 
 Result Run(const std::vector<std::string>& enemies) {
@@ -73,35 +91,54 @@ Result Run(const std::vector<std::string>& enemies) {
   // Every part of every enemy, hit one after the other, evenly over one second.
   std::vector<Ref<BodyPart>> targets;
   Result r;
+  std::vector<double>& ms = r.ms;
   for (VoxelColorCharacter* c : spawned)
     for (const Ref<BodyPart>& p : c->bodyParts()) targets.push_back(p);
   const int hitFrames = 60;
-  std::vector<double> ms;
   size_t next = 0;
   for (int f = 0; f < 60 * 5; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadMs();
     // Hits land inside the frame, as a missile's would.
     const size_t due = f < hitFrames ? (targets.size() * size_t(f + 1)) / hitFrames : targets.size();
     for (; next < due; ++next)
       if (BodyPart* p = targets[next].get(); p && !p->IsDestroyed()) p->Hit(false);
     engine.Frame(dt);
+    r.cpu.push_back(ThreadMs() - c0);
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     r.peakSimulated = std::max(r.peakSimulated, physics->debris().SimulatedCount());
+    r.peakInBullet = std::max(r.peakInBullet, physics->debris().InBulletCount());
     r.voxels = std::max(r.voxels, physics->debris().VoxelCount());
   }
-  if (std::getenv("BENCH_TRACE"))
-    for (size_t i = 0; i < ms.size(); ++i)
-      if (ms[i] > 1.0) std::printf("  frame %zu: %.3f ms\n", i, ms[i]);
-  r.frames = int(ms.size());
-  double sum = 0;
-  for (double v : ms) sum += v;
-  r.mean = sum / double(ms.size());
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  r.p99 = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
-  r.max = sorted.back();
+  r.frozenMoving = physics->debris().FrozenMovingCount();
+  // The merged piles: one unit cube of vertices a kept voxel.
+  const size_t cubeVertices = Mesh::CreateCube()->vertices.size();
+  for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>())
+    if (m->gameObject()->name.ends_with("_freezed") && m->mesh) r.merged += int(m->mesh->vertices.size() / cubeVertices);
   return r;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Every frame's median over the runs.
+std::vector<double> PerFrameMedian(const std::vector<Result>& runs, std::vector<double> Result::*series) {
+  std::vector<double> out;
+  for (size_t f = 0; f < (runs.front().*series).size(); ++f) {
+    std::vector<double> at;
+    for (const Result& r : runs) at.push_back((r.*series)[f]);
+    out.push_back(Percentile(at, 0.5));
+  }
+  return out;
+}
+
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0.0 : sum / double(v.size());
 }
 
 }  // namespace
@@ -116,13 +153,24 @@ int main(int argc, char** argv) {
   } else {
     runs = {{"Grunt"}, {"Grunt", "Brute", "Knight", "Cyclops"}};
   }
+  const int repeats = std::getenv("BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("BENCH_RUNS"))) : 5;
   for (const auto& enemies : runs) {
-    const Result r = Run(enemies);
+    std::vector<Result> results;
+    for (int k = 0; k < repeats; ++k) results.push_back(Run(enemies));
+    const std::vector<double> ms = PerFrameMedian(results, &Result::ms);
+    const std::vector<double> cpu = PerFrameMedian(results, &Result::cpu);
+    if (std::getenv("BENCH_TRACE"))
+      for (size_t i = 0; i < ms.size(); ++i)
+        if (ms[i] > 1.0) std::printf("  frame %zu: %.3f ms\n", i, ms[i]);
+    const Result& r = results.back();
     std::string names;
     for (const std::string& n : enemies) names += (names.empty() ? "" : "+") + n;
-    std::printf("enemy burst [%s]: %d frames of 1/60 s, loose voxels %d (peak simulated %d): "
-                "frame mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                names.c_str(), r.frames, r.voxels, r.peakSimulated, r.mean, r.p99, r.max);
+    std::printf("enemy burst [%s]: %zu frames of 1/60 s, %d runs, loose voxels %d (peak simulated %d, "
+                "peak in Bullet %d): frame mean %.3f ms, p99 %.3f ms, max %.3f ms; thread cpu mean %.3f ms, "
+                "p99 %.3f ms, max %.3f ms; %d voxels still moving when frozen, %d kept in the merged piles\n",
+                names.c_str(), ms.size(), repeats, r.voxels, r.peakSimulated, r.peakInBullet, Mean(ms),
+                Percentile(ms, 0.99), Percentile(ms, 1.0), Mean(cpu), Percentile(cpu, 0.99), Percentile(cpu, 1.0),
+                r.frozenMoving, r.merged);
   }
   return 0;
 }
