@@ -179,7 +179,8 @@ Options:
                         per level: index, outcome, shots, misses, game seconds)
   --bot-levels N        the bot plays N levels in a row, then the run ends
   --stats               show the statistics overlay (frame time, draw calls, bodies,
-                        agents)
+                        agents); headless, print a frame report at exit (frame and
+                        draw times, peak bodies, voxels and memory)
   --size WxH            window or offscreen size in pixels (default 720x1280)
   --verbose             log more
   --help                show this text

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -1081,6 +1082,13 @@ void RenderSystem::Render() {
     im.batches.clear();
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
+  DrawFrame();
+  _stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderSystem::DrawFrame() {
+  Impl& im = *_impl;
   if (!im.defaultMaterial) im.defaultMaterial = Material::Create("Lit", Color::White());
   // A frame draws what the engine holds now; a batch whose mesh is gone is dropped.
   std::erase_if(im.batches, [](const InstancedBatch& b) { return !ObjectRegistry::IsAlive(b.meshHandle); });

@@ -30,6 +30,9 @@ struct RenderStats {
   int64_t triangles = 0;
   int64_t instances = 0;  // instanced copies drawn
   int cameras = 0;
+  // Wall-clock time the render phase took on this thread (the driver may still be
+  // drawing: a read-back waits for it).
+  double seconds = 0.0;
 };
 
 class RenderSystem : public EngineSystem {
@@ -87,6 +90,7 @@ class RenderSystem : public EngineSystem {
   struct Impl;
 
  private:
+  void DrawFrame();
   std::unique_ptr<Impl> _impl;
   RenderStats _stats;
   bool _drawing = true;
