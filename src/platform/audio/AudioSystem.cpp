@@ -33,7 +33,11 @@ AudioSystem::AudioSystem(bool openDevice) {
       want.freq = rate;
       want.format = AUDIO_F32SYS;
       want.channels = 2;
-      want.samples = 1024;
+      // The dummy driver (headless runs) plays into nothing, and its thread sleeps a
+      // buffer's length at a time: closing the device waits for it, about 60 ms with
+      // 1,024 samples at exit. A small buffer costs nothing there.
+      const char* driver = SDL_GetCurrentAudioDriver();
+      want.samples = driver && std::string(driver) == "dummy" ? 128 : 1024;
       want.callback = &AudioSystem::Callback;
       want.userdata = this;
       // The mixer is made before the device runs, at the rate the device took.

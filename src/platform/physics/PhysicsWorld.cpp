@@ -19,10 +19,13 @@ constexpr float kTouchDistance = 0.005f;
 // Smallest size a shape is built with, so a zero field cannot make a degenerate shape.
 constexpr float kMinExtent = 1e-4f;
 
+// Pools for contact manifolds and collision algorithms, made (and every page of them
+// touched) when the world is: the main world holds a few hundred bodies, and a pool
+// that runs out falls back on the heap. 8,192 of each cost 12 ms at start.
 btDefaultCollisionConstructionInfo CollisionInfo() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 8192;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   return info;
 }
 
