@@ -13,6 +13,7 @@
 #include "platform/services/Register.h"
 #include "platform/tween/Register.h"
 #include "projectiles/Register.h"
+#include "ui/Register.h"
 
 void RegisterAllTypes() {
   RegisterPhysicsTypes();
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
   RegisterCharacterTypes();
   RegisterAimingTypes();
   RegisterProjectileTypes();
+  RegisterUiTypes();
   RegisterHudTypes();
   RegisterCommonTypes();
 }

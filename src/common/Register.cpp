@@ -1,17 +1,14 @@
 #include "common/Register.h"
 
 #include "common/ActiveSwitch.h"
-#include "common/UIScreenFader.h"
 #include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
 
 void RegisterCommonTypes() {
-  TypeRegistry::RegisterComponent<UIScreenFader>();
   TypeRegistry::RegisterComponent<ActiveSwitch>();
   static bool registered = false;
   if (registered) return;
   registered = true;
-  Operations::Register<UIScreenFader>("Fade", &UIScreenFader::Fade);
   Operations::Register<ActiveSwitch>("Show", &ActiveSwitch::Show);
   Operations::Register<ActiveSwitch>("Hide", &ActiveSwitch::Hide);
 }

@@ -7,7 +7,6 @@
 #include "characters/Villager.h"
 #include "characters/VoxelColorCharacter.h"
 #include "common/FloatVariable.h"
-#include "common/UIScreenFader.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
 #include "flow/Player.h"
@@ -112,7 +111,7 @@ void GameScene::Start() {
   firstTouch = false;
   nextCheckWinTime = Time::time() + 5.f;
   if (aim) aim->isPlaying = false;
-  if (UIScreenFader* f = fadeIn.get()) f->gameObject()->SetActive(true);
+  if (GameObject* f = fadeIn.get()) f->SetActive(true);
   PublisherSdk::Get().MainMenuLoaded();
 
   if (GameManager::Instance()->LevelIndex <= 1) {
@@ -294,7 +293,7 @@ void GameScene::DoWin() {
 }
 
 void GameScene::Restart() {
-  if (UIScreenFader* f = fadeOut.get()) f->gameObject()->SetActive(true);
+  if (GameObject* f = fadeOut.get()) f->SetActive(true);
   Tween::Delay(this, 0.5f, Clock::Unscaled, [] {
     Tween::KillAll(false);
     SceneManager::LoadScene(SceneManager::activeSceneName());

@@ -14,7 +14,6 @@ class EventChannel;
 class FloatVariable;
 class Level;
 class Player;
-class UIScreenFader;
 class Villager;
 class VoxelColorCharacter;
 
@@ -28,8 +27,9 @@ class GameScene : public Behaviour {
   AssetRef<EventChannel> winEvent;
   AssetRef<EventChannel> startPlayEvent;
   AssetRef<EventChannel> levelSegmentActivatedEvent;
-  Ref<UIScreenFader> fadeOut;
-  Ref<UIScreenFader> fadeIn;
+  // The fader objects: each plays its fade when switched on.
+  Ref<GameObject> fadeOut;
+  Ref<GameObject> fadeIn;
   Ref<Camera> uiCamera;
   // When the next win/villager check is due (unscaled time).
   float nextCheckWinTime = 0.f;

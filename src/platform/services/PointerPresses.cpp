@@ -26,10 +26,17 @@ void PointerPresses::BeginFrame() {
   if (Input::GetMouseButtonDown(0)) {
     _pressed.Reset();
     const Vec2 position(Input::mousePosition());
-    Camera* camera = Camera::main();
-    RaycastHit hit;
-    if (camera && Physics::Raycast(camera->ScreenPointToRay(position), hit, camera->farClipPlane, LayerMask::All(),
-                                   QueryTriggerInteraction::Collide)) {
+    // The camera drawn last is on top: an interface camera over the game view takes
+    // the press before the world behind it. Each camera presses only what it draws.
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+      Camera* camera = *it;
+      const Vec4 px = camera->pixelRect();
+      if (position.x < px.x || position.y < px.y || position.x > px.x + px.z || position.y > px.y + px.w) continue;
+      RaycastHit hit;
+      if (!Physics::Raycast(camera->ScreenPointToRay(position), hit, camera->farClipPlane, camera->cullingMask,
+                            QueryTriggerInteraction::Collide))
+        continue;
       GameObject* go = hit.collider ? hit.collider->gameObject() : nullptr;
       if (go && go->activeInHierarchy()) {
         _pressed = go;
@@ -37,6 +44,7 @@ void PointerPresses::BeginFrame() {
         PointerEventData e{position, position, 0, Ref<GameObject>(go)};
         Tell(go, [&](Component* c) { c->OnPointerDown(e); });
       }
+      break;
     }
   }
   if (Input::GetMouseButtonUp(0)) {

@@ -1,7 +1,9 @@
-// Presses on colliders: when the primary pointer goes down, a ray from the main camera
-// through it finds the nearest collider up to the camera's far plane (every layer,
-// triggers included), and every component of that collider's object is told
-// OnPointerDown. When the pointer comes up, the object that took the press is told
+// Presses on colliders: when the primary pointer goes down, a ray through it from each
+// enabled camera whose viewport holds the point, the one drawn last (highest depth)
+// first, looks for the nearest collider up to that camera's far plane on the layers
+// the camera draws (triggers included); the first camera with a hit decides, and
+// every component of that collider's object is told OnPointerDown. So a button on an
+// interface camera drawn over the game view takes the press before the world does. When the pointer comes up, the object that took the press is told
 // OnPointerUp, wherever the pointer is then. Runs in BeginFrame after the InputSystem
 // (add it after the input system), so the moments arrive before the frame's Start and
 // Update.

@@ -1,4 +1,4 @@
-#include "common/UIScreenFader.h"
+#include "ui/UIScreenFader.h"
 
 #include <memory>
 
@@ -27,6 +27,8 @@ void UIScreenFader::SetAlpha(float a) {
 }
 
 void UIScreenFader::Fade() {
+  // A fade started again (re-enabled mid-way) replaces the one under way.
+  Tween::KillTarget(this);
   auto value = std::make_shared<float>(0.f);
   auto get = [value] { return *value; };
   auto set = [this, value](float v) {

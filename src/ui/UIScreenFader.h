@@ -1,5 +1,8 @@
 // A full-screen quad that fades the picture in after a scene loads, or out before a
-// reload. It plays itself whenever its object is switched on.
+// reload. It plays itself whenever its object is switched on (with autoPlay). Both
+// fades run on real time, so slow motion does not slow them. A fade-in holds the
+// screen covered for half a second, clears over `time`, then switches its own object
+// off, so switching it on again replays it; a fade-out leaves the screen covered.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -29,6 +32,7 @@ class UIScreenFader : public Behaviour {
   void OnEnable() override;
 
   void Fade();
+  // The quad's current opacity (0 without a quad).
   float alpha() const;
 
  private:

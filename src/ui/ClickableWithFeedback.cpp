@@ -1,0 +1,45 @@
+#include "ui/ClickableWithFeedback.h"
+
+void ClickableWithFeedback::Fields(FieldVisitor& v) {
+  Visit(v, "_idle", _idle);
+  Visit(v, "_mouseDown", _mouseDown);
+  Visit(v, "_unavailable", _unavailable);
+  Visit(v, "_clicked", _clicked);
+  Visit(v, "_currentState", _currentState);
+  Visit(v, "OnClick", OnClick);
+  Visit(v, "_canBeClicked", _canBeClicked);
+}
+
+void ClickableWithFeedback::Refresh() {
+  auto show = [this](Ref<GameObject>& look, ClickableButtonState state) {
+    if (GameObject* g = look.get()) g->SetActive(_currentState == state);
+  };
+  show(_idle, ClickableButtonState::IDLE);
+  show(_mouseDown, ClickableButtonState::MOUSE_DOWN);
+  show(_unavailable, ClickableButtonState::UNAVAILABLE);
+  show(_clicked, ClickableButtonState::CLICKED);
+}
+
+void ClickableWithFeedback::SetCurrentState(ClickableButtonState state) {
+  _currentState = state;
+  Refresh();
+}
+
+void ClickableWithFeedback::SetCanBeClicked(bool on) {
+  _canBeClicked = on;
+  Refresh();
+}
+
+void ClickableWithFeedback::OnPointerDown(const PointerEventData&) {
+  if (!_canBeClicked) return;
+  _currentState = ClickableButtonState::MOUSE_DOWN;
+  _isMouseDown = true;
+  Refresh();
+}
+
+void ClickableWithFeedback::OnPointerUp(const PointerEventData&) {
+  if (!_isMouseDown || !_canBeClicked) return;
+  _currentState = ClickableButtonState::IDLE;
+  Refresh();
+  OnClick.Invoke();
+}

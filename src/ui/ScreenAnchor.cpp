@@ -1,0 +1,55 @@
+#include "ui/ScreenAnchor.h"
+
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+
+namespace {
+// Exactly -1 marks a distance that is not used; any other value, 0 included, is.
+bool Used(float d) { return d != -1.f; }
+}  // namespace
+
+void ScreenAnchor::FindCamera() {
+  _camera = viewCamera.get();
+  if (_camera) return;
+  if (GameObject* ui = GameObject::FindWithTag("UICamera")) _camera = ui->GetComponent<Camera>();
+}
+
+void ScreenAnchor::Awake() {
+  FindCamera();
+  Layout();
+}
+
+void ScreenAnchor::Start() {
+  FindCamera();
+  if (Camera* cam = _camera.get(); cam && lookAtCamera) transform()->LookAt(cam->transform()->position());
+  Layout();
+}
+
+void ScreenAnchor::Update() { Layout(); }
+
+void ScreenAnchor::Layout() {
+  Camera* cam = _camera.get();
+  if (!cam) return;
+  const Vec3 tr = cam->ScreenToWorldPoint({float(Screen::width()), float(Screen::height()), cameraPlaneZ});
+  const Vec3 bl = cam->ScreenToWorldPoint({0.f, 0.f, cameraPlaneZ});
+  Transform* t = transform();
+  Vec3 p = t->position();
+  const Vec3 before = p;
+  // Half the top edge's height above the screen's centre line: measured from the
+  // centre, so a camera placed away from the origin lays out the same.
+  if (Used(verticalCenter)) {
+    const float centre = (tr.y + bl.y) * 0.5f;
+    p.y = centre + (tr.y - centre) * 0.5f - verticalCenter;
+  }
+  if (Used(top))
+    p.y = tr.y - top;
+  else if (Used(bottom))
+    p.y = bl.y + bottom;
+  if (Used(left))
+    p.x = bl.x + left;
+  else if (Used(right))
+    p.x = tr.x - right;
+  // Writing an unchanged position would still mark the subtree dirty every frame.
+  if (p != before) t->SetPosition(p);
+  if (lookAtCamera) t->LookAt(cam->transform()->position());
+}
