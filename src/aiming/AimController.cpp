@@ -284,8 +284,6 @@ bool AimController::Shoot() {
   bool slowMo = false;
   GameObject* marker = nullptr;
   if (p) {
-    marker = GameObject::Create("HitPoint", p->transform());
-    marker->transform()->SetPosition(H);
     const bool match = hitEverything || ColorHelper::Matches(p->color, gun->CurrentColor(), gun->IsRainbowBullet());
     if (match) {
       if (b) lastHit = b->bodyPartType;
@@ -309,8 +307,14 @@ bool AimController::Shoot() {
       cam2->hitTime = glm::length(transform()->position() - H) / (gun->BulletSpeed() * 0.5f);
     }
   }
+  if (slowMo && fired) {
+    // A slow-motion missile homes on the hit point as the part moves; the missile
+    // removes the marker when it ends.
+    marker = GameObject::Create("HitPoint", p->transform());
+    marker->transform()->SetPosition(H);
+  }
   _lastFired = fired;
-  gun->Shoot(H, slowMo && marker ? marker->transform() : nullptr, slowMo);
+  gun->Shoot(H, marker ? marker->transform() : nullptr, slowMo);
   Untarget();
   return true;
 }

@@ -64,7 +64,12 @@ Bullet* PlayerGun::LoadedBullet() const { return _bullet.get(); }
 
 bool PlayerGun::HasBulletLoaded() const { return _bullet && !_reloading; }
 
-float PlayerGun::readySince() const { return HasBulletLoaded() ? _readySince : Time::unscaledTime(); }
+float PlayerGun::readySince() const {
+  if (HasBulletLoaded()) return _readySince;
+  // Empty with the budget spent: no missile is coming, so there is nothing to wait for.
+  if (!_bullet && totalBullets && totalBullets->value < 1.f) return 0.f;
+  return Time::unscaledTime();
+}
 
 void PlayerGun::ReLoad() {
   if (!canReload) return;
@@ -250,6 +255,9 @@ void PlayerGun::SwitchBullets() {
   // With nothing loaded and no reload allowed (budget spent, level over) there is
   // nothing to swap into.
   if (!_bullet && !canReload) return;
+  // The next colour is picked a second after a colour update, and its part may have
+  // gone since: a swap hands over a colour a standing part wears now.
+  if (_nextColor.IsUnset() || !ExactColorExists(_nextColor)) _nextColor = ColorFromBodyPartInScene();
   std::swap(_currentColor, _nextColor);
   if (Bullet* b = _bullet.get()) Destroy(b->gameObject());
   _bullet.Reset();

@@ -57,7 +57,8 @@ class PlayerGun : public Behaviour {
   bool HasBulletLoaded() const;
   bool reloading() const { return _reloading; }
   Bullet* LoadedBullet() const;
-  // Unscaled time since which a missile has been ready to fire; "now" while none is.
+  // Unscaled time since which a missile has been ready to fire; "now" while one is
+  // still to come, 0 once the gun is empty with the budget spent.
   float readySince() const;
 
   void ReLoad();

@@ -1,5 +1,6 @@
 #include "characters/MaterialManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,11 +9,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 
+namespace {
+// A channel that is not a number reads as 0 and the rest clamp to 0..1, so no bad
+// value reaches the key's integer conversion or a material.
+float CleanChannel(float v) { return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+Color Clean(const Color& c) { return {CleanChannel(c.r), CleanChannel(c.g), CleanChannel(c.b), CleanChannel(c.a)}; }
+}  // namespace
+
 std::string MaterialManager::ColorKey(const Color& c) {
   auto byte = [](float v) {
     // nearbyint rounds halves to even in the default rounding mode.
-    const double r = std::nearbyint(double(v) * 255.0);
-    return int(r < 0.0 ? 0.0 : r > 255.0 ? 255.0 : r);
+    return int(std::nearbyint(double(CleanChannel(v)) * 255.0));
   };
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
@@ -39,7 +46,8 @@ Material* MaterialManager::IndestructibleMaterial() {
   return _fallbackIndestructible.get();
 }
 
-Material* MaterialManager::GetVoxelMaterialFromColor(const Color& color) {
+Material* MaterialManager::GetVoxelMaterialFromColor(const Color& raw) {
+  const Color color = Clean(raw);
   const std::string key = ColorKey(color);
   auto it = _voxelMaterials.find(key);
   if (it != _voxelMaterials.end() && it->second) return it->second.get();
@@ -50,7 +58,8 @@ Material* MaterialManager::GetVoxelMaterialFromColor(const Color& color) {
   return m;
 }
 
-Material* MaterialManager::GetUnlitVoxelMaterialFromColor(const Color& color) {
+Material* MaterialManager::GetUnlitVoxelMaterialFromColor(const Color& raw) {
+  const Color color = Clean(raw);
   const std::string key = ColorKey(color);
   auto it = _voxelMaterialsUnlit.find(key);
   if (it != _voxelMaterialsUnlit.end() && it->second) return it->second.get();

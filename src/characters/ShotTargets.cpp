@@ -19,3 +19,16 @@ bool ShotTargets::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit&
     }
   return false;
 }
+
+bool ShotTargets::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                             float maxDistance, LayerMask mask) {
+  // A trigger that stops nothing (a villager's box in front of an enemy) must not hide
+  // what lies behind it: the first hit that stops the shot counts.
+  for (const RaycastHit& h :
+       Physics::SphereCastAll(origin, radius, direction, maxDistance, mask, QueryTriggerInteraction::Collide))
+    if (StopsShot(h.collider)) {
+      hit = h;
+      return true;
+    }
+  return false;
+}

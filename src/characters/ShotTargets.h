@@ -12,4 +12,7 @@ bool StopsShot(const Collider* collider);
 // The nearest collider along the ray that stops a shot.
 bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
              LayerMask mask = LayerMask::All());
+// The nearest collider the swept sphere touches that stops a shot.
+bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                LayerMask mask = Physics::DefaultRaycastLayers);
 }  // namespace ShotTargets

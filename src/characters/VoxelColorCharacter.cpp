@@ -377,7 +377,9 @@ void VoxelColorCharacter::CollapseCheck() {
   // those colours: parts still standing then (legs that hang on nothing) would keep
   // the enemy alive and the level unwinnable, so the figure collapses as well.
   const bool doomed = shootable > 0 && !isAliveAndWillNotDieSoon();
-  if (shootable != 2 && shootable != 3 && !doomed) return;
+  // With no shootable part left (the last ones went in one moment) only armour can
+  // still stand: nothing could ever shoot it down, so the figure collapses too.
+  if (shootable != 0 && shootable != 2 && shootable != 3 && !doomed) return;
   HideAlert();
   // Everything still standing goes, the indestructible parts too: an indestructible
   // part left hanging on nothing would keep the enemy alive for ever.

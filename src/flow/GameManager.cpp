@@ -27,9 +27,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   Haptics::SetEnabled(false);  // haptic feedback stays off for the whole run
-  Load();
-  // A level chosen on the command line is played whatever the saved progress says.
-  if (LaunchOptions::Level() >= 0) LevelIndex = LaunchOptions::Level();
+  EnsureLoaded();
   if (config) {
     for (size_t i = 0; i < config->levels.size(); ++i) {
       const Level* level = config->levels[i].get();
@@ -44,7 +42,15 @@ void GameManager::Start() {
   PublisherSdk::Get().SetLevelIndexSource([self] { return self ? self->LevelIndex : -1; });
 }
 
+void GameManager::EnsureLoaded() {
+  if (_loaded) return;
+  Load();
+  // A level chosen on the command line is played whatever the saved progress says.
+  if (LaunchOptions::Level() >= 0) LevelIndex = LaunchOptions::Level();
+}
+
 void GameManager::Load() {
+  _loaded = true;
   // A damaged or hand-edited store must not make a stat 0 or negative (no upgrade
   // level is below 1) or the level index negative (it picks an array entry).
   CurrentWeapon.Stability = std::max(1, PrefsStore::GetInt(kStabilityKey, 1));
@@ -72,7 +78,8 @@ void GameManager::AddCoins(int val) {
   PrefsStore::Flush();
 }
 
-Level* GameManager::GetLevel() const {
+Level* GameManager::GetLevel() {
+  EnsureLoaded();
   if (!config || config->levels.empty()) return nullptr;
   const int n = int(config->levels.size());
   const int i = std::max(0, LevelIndex);

@@ -41,16 +41,23 @@ class GameManager : public Singleton<GameManager> {
   // Reads the five saved keys into memory. Stored values below their floor (a stat
   // below 1, a level index below 0) are read as the floor.
   void Load();
+  // Load() and the level chosen on the command line, unless that has been done: a
+  // game scene that is the first scene asks for its level before this manager's Start.
+  void EnsureLoaded();
   // Writes the five keys and flushes the store.
   void Save();
   // Adds `val` (negative spends) to the balance and stores it at once, so claimed
   // coins are not lost if the game is quit before the next Save().
   void AddCoins(int val);
-  // The level template for LevelIndex: past the end of the list, play loops over the
-  // fourth level onward (the whole list when it has 3 or fewer). nullptr without levels.
-  Level* GetLevel() const;
+  // The level template for LevelIndex (saved progress loaded first): past the end of
+  // the list, play loops over the fourth level onward (the whole list when it has 3 or
+  // fewer). nullptr without levels.
+  Level* GetLevel();
   bool IsTutorial() const { return LevelIndex < 2; }
   // Reloads the active scene.
   void LoadScene();
   void GoToDebugScene();
+
+ private:
+  bool _loaded = false;
 };

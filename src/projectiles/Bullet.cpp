@@ -128,9 +128,7 @@ void Bullet::Update() {
       ApplyYaw();
     }
     RaycastHit hit;
-    if (Physics::SphereCast(t->position(), kProbeRadius, -_shootDir, hit, step * 2.f, Physics::DefaultRaycastLayers,
-                            QueryTriggerInteraction::Collide) &&
-        ShotTargets::StopsShot(hit.collider)) {
+    if (ShotTargets::SphereCast(t->position(), kProbeRadius, -_shootDir, hit, step * 2.f)) {
       GameObject* go = hit.collider->gameObject();
       if (BodyPart* part = go->GetComponent<BodyPart>()) {
         if (!part->indestructible && ColorHelper::Matches(part->color, color, IsRainbowMissile)) {
@@ -165,6 +163,10 @@ void Bullet::Update() {
       t->SetRotation(QuatLookRotation(rb->velocity()));
       ApplyYaw();
     }
+}
+
+void Bullet::OnDestroy() {
+  if (Transform* marker = _hitTransform.get()) Destroy(marker->gameObject());
 }
 
 void Bullet::DestroyLater() {

@@ -60,13 +60,14 @@ class Bullet : public Behaviour {
   void Fields(FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   // Fired (flying or resolved); false while it sits in the launcher.
   bool IsShot() const { return _isShot; }
   void SetColor(const Color& c);
   void UpdateColor(const Color& c);
-  // Fires the missile at `hitPosition` (homing on `hitTransform` while it lives);
-  // `listener` hears the outcome.
+  // Fires the missile at `hitPosition`, homing on `hitTransform` while it lives (a
+  // marker the missile removes when it is destroyed); `listener` hears the outcome.
   void GoRaycastingBullet(const Vec3& hitPosition, float speed, Transform* hitTransform,
                           ShotListener listener = {});
   float speed() const { return _speed; }

@@ -248,15 +248,22 @@ struct CrosshairCase {
   bool rainbow;
   bool hitEverything;
   CrossHairStates expected;
+  // When set, the missile and the head wear these instead (pairs of shipped colours).
+  Color missile{0.f, 0.f, 0.f, 0.f};
+  Color part{0.f, 0.f, 0.f, 0.f};
 };
 
 class CrosshairLookTest : public AimControllerTest, public ::testing::WithParamInterface<CrosshairCase> {};
 
 TEST_P(CrosshairLookTest, ShowsWhetherTheMissileMatches) {
   const CrosshairCase c = GetParam();
+  const bool shipped = !c.missile.IsUnset();
+  const Color missile = shipped ? c.missile : kRed;
+  palette[0]->color = missile;  // the head wears the missile's colour until the aim
   Enemy e = StandingEnemy({0.f, 0.f, 10.f});
   aim->hitEverything = c.hitEverything;
-  Play(2, 12, {kRed, kRed});
+  Play(2, 12, {missile, missile});
+  ASSERT_EQ(gun()->CurrentColor(), missile);
   if (c.rainbow) {
     gun()->rainbowBullets = 1.f;
     gun()->SwitchBullets();  // an owed rainbow takes the next load
@@ -265,7 +272,7 @@ TEST_P(CrosshairLookTest, ShowsWhetherTheMissileMatches) {
     ASSERT_TRUE(gun()->IsRainbowBullet());
   }
   BodyPart* head = e.part(BodyPartType::Head);
-  head->color = {1.f - c.redShift, 0.f, 0.f, 1.f};
+  head->color = shipped ? c.part : Color(1.f - c.redShift, 0.f, 0.f, 1.f);
   AimAt(c.aimAtHead ? Centre(head) : Sky());
   Crosshair* cross = aim->crosshair();
   ASSERT_NE(cross, nullptr);
@@ -291,7 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CrosshairCase{"Near", 0.03f, true, false, false, CrossHairStates::Hit},
                       CrosshairCase{"Other", 1.f, true, false, false, CrossHairStates::NoHit},
                       CrosshairCase{"Rainbow", 1.f, true, true, false, CrossHairStates::Hit},
-                      CrosshairCase{"HitEverything", 1.f, true, false, true, CrossHairStates::Hit}),
+                      CrosshairCase{"HitEverything", 1.f, true, false, true, CrossHairStates::Hit},
+                      // The closest pairs of the shipped palette (about 27.5 and 38.3 apart)
+                      // look like a miss: a wider look would promise hits that glance.
+                      CrosshairCase{"ShippedBlueOnPurple", 0.f, true, false, false, CrossHairStates::NoHit,
+                                    {0.12f, 0.32f, 0.95f, 1.f}, {0.58f, 0.22f, 0.85f, 1.f}},
+                      CrosshairCase{"ShippedOrangeOnRed", 0.f, true, false, false, CrossHairStates::NoHit,
+                                    {1.f, 0.5f, 0.05f, 1.f}, {0.9f, 0.12f, 0.12f, 1.f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Moving the aim from one enemy to another releases the first: a crouching enemy

@@ -93,6 +93,76 @@ TEST_F(ColorSelectionTest, LastMissileCarriesAVitalColour) {
   for (int i = 0; i < 100; ++i) ASSERT_EQ(gun()->ColorFromBodyPartInScene(), e.part(BodyPartType::Head)->color);
 }
 
+// The lean towards vital colours (head, torso, weak spot) in each regime of the
+// weighting, over many seeded picks: the level's rare chance with plenty of missiles,
+// at least 0.7 with three or fewer, 0.8 on a last enemy whose lower legs are gone, and
+// always with fewer missiles than enemies.
+TEST_F(ColorSelectionTest, VitalShareFollowsTheMissilesAndEnemiesLeft) {
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f}, {{BodyPartType::Head, 0},
+                                            {BodyPartType::ArmUpperLeft, 1},
+                                            {BodyPartType::ArmLowerLeft, 2},
+                                            {BodyPartType::LegUpperLeft, 3},
+                                            {BodyPartType::LegLowerLeft, 4}});
+  Play();
+  const Color vital = e.part(BodyPartType::Head)->color;
+  struct Case {
+    const char* name;
+    float missiles;
+    int enemies;
+    bool lowerLegsGone;
+    double vitalShare;
+  };
+  const Case cases[] = {
+      {"plenty of missiles", 12.f, 2, false, 0.3},
+      {"three missiles left", 3.f, 2, false, 0.7},
+      {"last enemy without lower legs", 12.f, 1, true, 0.8},
+      {"fewer missiles than enemies", 2.f, 3, false, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.lowerLegsGone) e.part(BodyPartType::LegLowerLeft)->DestroyPart(false);
+    gun()->rareChance = 0.3f;
+    bullets->value = c.missiles;
+    gun()->enemiesAlive = c.enemies;
+    const int picks = 2000;
+    int vitalPicks = 0;
+    for (int i = 0; i < picks; ++i) vitalPicks += gun()->ColorFromBodyPartInScene() == vital;
+    EXPECT_NEAR(double(vitalPicks) / picks, c.vitalShare, 0.05);
+  }
+}
+
+// A swap hands over a colour a standing part wears: also before any next colour has
+// been picked (the gun empty before the first touch), and when the part wearing the
+// next colour has gone since it was picked.
+TEST_F(ColorSelectionTest, SwapHandsOverAColourAStandingPartWears) {
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  std::vector<BodyPart*> parts(e.parts.begin(), e.parts.end());
+  std::erase(parts, nullptr);
+  NewLevel(1)->maxBullets = 12;
+  StartScene(2);
+  Run(0.1f);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "no colour picked yet" : "next colour's part gone");
+    if (round == 1) {
+      Press({20.f, 20.f});
+      Release({20.f, 20.f});
+      ASSERT_NE(FireAt(Sky()), nullptr);
+      ASSERT_TRUE(WaitForMissile());  // the colour update after the shot picked a next colour
+      ASSERT_TRUE(Worn(gun()->NextColor(), parts));
+      for (BodyPart* p : parts)
+        if (p->color == gun()->NextColor()) p->DestroyPart(false);
+    } else {
+      ASSERT_EQ(loaded(), nullptr);
+      ASSERT_TRUE(gun()->NextColor().IsUnset());
+    }
+    gun()->SwitchBullets();
+    ASSERT_NE(loaded(), nullptr);
+    EXPECT_FALSE(loaded()->color.IsUnset());
+    EXPECT_TRUE(Worn(loaded()->color, parts));
+    ASSERT_TRUE(WaitForMissile());
+  }
+}
+
 // A weak spot takes its colour from its body part a moment after it appears; until
 // then it offers none, and a pick that would go to it takes a limb's colour.
 TEST_F(ColorSelectionTest, WeakSpotCountsOnlyOnceItsColourIsSet) {

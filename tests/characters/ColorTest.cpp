@@ -1,6 +1,8 @@
 // Colour configurations and the shared voxel material caches.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "characters/MaterialManager.h"
 #include "characters/VoxelCharacterColorConfig.h"
 #include "platform/core/Engine.h"
@@ -48,6 +50,19 @@ TEST_F(MaterialManagerFixture, OneMaterialPerByteColourSharedByAll) {
   EXPECT_EQ(MaterialManager::Instance(), mm);
   EXPECT_EQ(mm->gameObject()->name, "MaterialManager");
   EXPECT_TRUE(mm->gameObject()->survivesSceneLoad());
+}
+
+// A colour channel that is not a finite number (from a bad computation; data refuses
+// it) reads as 0 when not a number and clamps when infinite, in the key and the material.
+TEST_F(MaterialManagerFixture, ChannelsThatAreNotFiniteAreClamped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(MaterialManager::ColorKey({nan, inf, -inf, 1.f}), "00FF00");
+  Material* m = mm->GetVoxelMaterialFromColor({nan, inf, 0.5f, nan});
+  EXPECT_EQ(m->color, Color(0.f, 1.f, 0.5f, 0.f));
+  EXPECT_EQ(mm->GetVoxelMaterialFromColor({0.f, 1.f, 0.5f, 1.f}), m);
+  Material* u = mm->GetUnlitVoxelMaterialFromColor({nan, 0.f, -inf, 1.f});
+  EXPECT_NEAR(u->color.r, 0.1f, 1e-6f);
+  EXPECT_NEAR(u->color.b, 0.1f, 1e-6f);
 }
 
 TEST_F(MaterialManagerFixture, UnlitMaterialIsLightenedTenPercent) {

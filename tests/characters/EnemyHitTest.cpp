@@ -153,6 +153,39 @@ TEST_F(EnemyHits, CollapseAlsoTakesIndestructibleParts) {
   EXPECT_FALSE(e.character->isAlive());
 }
 
+// Figures that must go at the check 1.5 s after a hit although they do not have two
+// or three shootable parts left: one doomed by a head hit, and one whose shootable
+// parts all went in one moment, leaving only its armour.
+TEST_F(EnemyHits, CollapseAtTheNextCheckWhenNothingCanBeShotAnyMore) {
+  struct Case {
+    const char* name;
+    std::vector<B> armour;
+    std::vector<B> hitAtOnce;
+  };
+  const Case cases[] = {
+      {"head hit", {}, {B::Head}},
+      {"all shootable parts at once, armour left",
+       {B::Head, B::Torso, B::LegUpperRight},
+       {B::ArmUpperLeft, B::ArmUpperRight, B::ArmLowerLeft, B::ArmLowerRight, B::LegUpperLeft, B::LegLowerLeft,
+        B::LegLowerRight}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PartLook> looks = TenParts();
+    for (B t : c.armour) looks[size_t(t)].indestructible = true;
+    Enemy e = MakeEnemy({0.f, 0.f, 0.f}, looks);
+    Run(0.1f);
+    for (B t : c.hitAtOnce) e.part(t)->Hit(false);
+    Run(1.3f);
+    EXPECT_TRUE(e.character->isAlive()) << "not before the check";
+    Run(0.3f);
+    EXPECT_FALSE(e.character->isAlive());
+    for (const Ref<BodyPart>& p : e.character->bodyParts()) EXPECT_TRUE(p->IsDestroyed()) << int(p->bodyPartType);
+    Destroy(e.root);
+    Run(0.1f);
+  }
+}
+
 TEST_F(EnemyHits, DeathIsAnnouncedOnceWithoutFeedbackAndTheEnemyGoesSixSecondsLater) {
   Enemy e = MakeEnemy({0.f, 0.f, 0.f});
   int deaths = 0;

@@ -145,6 +145,28 @@ TEST_F(GameLoopTest, IdleRuleCountsFromWhenTheMissileIsReady) {
   EXPECT_NEAR(failLog.times[0] - readyAt, 3.5f, 0.1f);
 }
 
+// With the budget spent nothing can be fired any more: the level is lost 3.5 s after
+// the last shot, not when an enemy finally walks up.
+TEST_F(GameLoopTest, SpentBudgetLosesTheLevelThreeAndAHalfSecondsAfterTheLastShot) {
+  Level* level = NewLevel(1);
+  level->maxBullets = 2;
+  SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts()).character->walkSpeed = 0.f;
+  StartScene(2);
+  Press();
+  Release();
+  for (int shot = 0; shot < 2; ++shot) {
+    ASSERT_TRUE(WaitForMissile());
+    AimAt({0.f, 0.f, 6.f});  // the ground: a miss that lands at once
+    Tap(0.4f);
+  }
+  ASSERT_EQ(PlayerGun::ShotsFired, 2);
+  ASSERT_FLOAT_EQ(bullets->value, 0.f);
+  const float lastShot = aim->lastShotTime;
+  RunUntil(8.f, [&] { return failLog.count() > 0; });
+  ASSERT_EQ(failLog.count(), 1);
+  EXPECT_NEAR(failLog.times[0] - lastShot, 3.5f, 0.1f);
+}
+
 TEST_F(GameLoopTest, PlayerKilledFailsAtOnceAndOnlyOnce) {
   NewLevel(1);
   [[maybe_unused]] Enemy e = MakeEnemy({0.f, 0.f, 10.f});

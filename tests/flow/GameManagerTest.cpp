@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct GameManagerTest : ::testing::Test {
   IntVariable* coins = nullptr;
   std::vector<LevelType> levelTypes = std::vector<LevelType>(10, LevelType::Standard);
   int gameLoads = 0;
+  // Runs inside the "Game" scene's creation, after the manager, as a game scene's own
+  // set-up would.
+  std::function<void(GameManager*)> inScene;
 
   void SetUp() override {
     RegisterFlowTypes();
@@ -53,6 +57,7 @@ struct GameManagerTest : ::testing::Test {
       auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
       gm->config = config;
       gm->playerCoins = coins;
+      if (inScene) inScene(gm);
     });
     engine->RegisterScene("Debug", [] { GameObject::Create("DebugScreen"); });
     engine->LoadSceneNow("Game");
@@ -173,6 +178,24 @@ TEST_F(GameManagerTest, StoredValuesBelowTheirFloorAreRaised) {
   EXPECT_EQ(gm()->CurrentWeapon.ReloadSpeed, 7);
   EXPECT_EQ(coins->value, -40);  // a balance is not a level: kept as stored
   EXPECT_NE(gm()->GetLevel(), nullptr);
+}
+
+// A game scene that is the first scene asks for its level while the scene is being
+// made, before the manager's first frame: it gets the level of the saved progress.
+TEST_F(GameManagerTest, LevelAskedForBeforeTheFirstFrameFollowsTheSavedProgress) {
+  gm()->LevelIndex = 4;
+  gm()->Save();
+  Level* asked = nullptr;
+  int indexSeen = -1;
+  inScene = [&](GameManager* m) {
+    asked = m->GetLevel();
+    indexSeen = m->LevelIndex;
+  };
+  Restart();
+  EXPECT_EQ(indexSeen, 4);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked, config->levels[4].get());
+  EXPECT_EQ(gm()->LevelIndex, 4);
 }
 
 TEST_F(GameManagerTest, LoadKeepsTheInMemoryLevelIndexWhenNoneIsStored) {

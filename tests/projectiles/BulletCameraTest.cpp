@@ -72,6 +72,14 @@ TEST_P(SlowMoDecisionTest, DecidesTheFollowCamera) {
     const float D = glm::length(aim->transform()->position() - Centre(target));
     EXPECT_NEAR(cam->hitTime, D / 30.5f, 0.02f);
   }
+  // Whatever marker the shot needed goes with the missile.
+  Ref<Bullet> missile = b;
+  Ref<Transform> part = target->transform();
+  RunUntil(8.f, [&] { return !missile; });
+  ASSERT_FALSE(missile);
+  engine.Frame(kDt);
+  ASSERT_TRUE(part);
+  for (Transform* t : part->children()) EXPECT_NE(t->gameObject()->name, "HitPoint");
 }
 
 INSTANTIATE_TEST_SUITE_P(

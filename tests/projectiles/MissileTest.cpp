@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "aiming/ShotFixture.h"
+#include "characters/ShotTargets.h"
 
 namespace gametest {
 namespace {
@@ -58,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, PartHitTest,
                          ::testing::Values(PartHitCase{"Same", 0.f, false, false, true},
                                            // (1,0,0) against (0.99,0,0) is about 0.95 apart
                                            PartHitCase{"JustWithin", 0.01f, false, false, true},
+                                           // (0.98,0,0) is about 1.9 apart: past the hit threshold of 1
+                                           PartHitCase{"JustOutside", 0.02f, false, false, false},
                                            PartHitCase{"CrosshairRangeOnly", 0.03f, false, false, false},
                                            PartHitCase{"Far", 1.f, false, false, false},
                                            PartHitCase{"RainbowAnyColour", 1.f, true, false, true},
@@ -66,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Colours, PartHitTest,
 
 TEST_F(MissileTest, ColourDistancesOfTheTableAreWhereTheyClaim) {
   EXPECT_LT(ColorHelper::CalculateDeltaE(kRed, {0.99f, 0.f, 0.f, 1.f}), 1.0);
+  const double justOutside = ColorHelper::CalculateDeltaE(kRed, {0.98f, 0.f, 0.f, 1.f});
+  EXPECT_GT(justOutside, 1.0);
+  EXPECT_LT(justOutside, 2.0);
   const double mid = ColorHelper::CalculateDeltaE(kRed, {0.97f, 0.f, 0.f, 1.f});
   EXPECT_GT(mid, 1.0);
   EXPECT_LT(mid, 5.0);
@@ -116,6 +122,56 @@ TEST_P(WeakSpotHitTest, BurstsAndCountsWhateverTheColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchingOrNot, WeakSpotHitTest, ::testing::Bool());
+
+// A rainbow missile breaks a weak spot whatever its body part's colour.
+TEST_F(MissileTest, RainbowMissileBreaksAWeakSpotOfAnotherColour) {
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  StandingEnemy({6.f, 0.f, 10.f});
+  GameObject* ws = GameObject::Create("WeakSpot");
+  ws->transform()->SetPosition({1.5f, 1.6f, 10.f});
+  chartest::AddBox(ws, Vec3(0.3f), false);
+  auto* spot = ws->AddComponent<WeakSpot>();
+  BodyPart* owner = e.part(BodyPartType::ArmUpperLeft);  // blue
+  spot->bodyPart = owner;
+  Play(2, 12, {kRed});
+  ASSERT_GT(ColorHelper::CalculateDeltaE(owner->color, gun()->CurrentColor()), 1.0);
+  loaded()->IsRainbowMissile = true;
+  Bullet* b = FireAt(ws->transform()->position());
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(WaitForOutcome(b));
+  EXPECT_TRUE(spot->destroyed());
+  Run(0.3f);
+  EXPECT_TRUE(owner->IsDestroyed());
+}
+
+// A trigger that stops no shot (a villager's box) just in front of a body part: the
+// missile passes through the trigger and hits the part behind it, as the aim promised.
+class TriggerInFrontTest : public MissileTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TriggerInFrontTest, MissileHitsThePartBehindIt) {
+  const float size = GetParam();
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  StandingEnemy({6.f, 0.f, 10.f});
+  Play();
+  BodyPart* head = e.part(BodyPartType::Head);
+  MatchLoaded(head);
+  GameObject* box = GameObject::Create("VillagerBox");
+  // Its back face just in front of the head's box (0.3 wide).
+  box->transform()->SetPosition(Centre(head) - Vec3(0.f, 0.f, 0.15f + size * 0.5f + 0.02f));
+  chartest::AddTriggerBox(box, Vec3(size));
+  RaycastHit aimed;
+  ASSERT_TRUE(ShotTargets::Raycast(aimCamera->transform()->position(),
+                                   Centre(head) - aimCamera->transform()->position(), aimed, 100.f));
+  ASSERT_EQ(aimed.collider->gameObject(), head->gameObject()) << "the aim sees the head";
+  Bullet* b = FireAt(Centre(head));
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(WaitForOutcome(b));
+  EXPECT_TRUE(head->IsDestroyed());
+  EXPECT_TRUE(b->bodyPartHit);
+  EXPECT_EQ(PlayerGun::ShotsMissed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TriggerInFrontTest, ::testing::Values(0.5f, 1.f));
 
 TEST_F(MissileTest, FliesAtTheGunsSpeedOnRealTime) {
   // Level 1 of the speed stat on a base of 60; slow motion does not slow the missile.
@@ -199,6 +255,19 @@ TEST_P(MissNearVillagerTest, KillsOnlyWithinFiveUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, MissNearVillagerTest,
                          ::testing::Values(VillagerCase{1.f, true}, VillagerCase{2.5f, true}, VillagerCase{8.f, false}));
+
+// A miss on the ground, far from any villager, breaks the combo.
+TEST_F(MissileTest, MissOnTheGroundBreaksTheCombo) {
+  StandingEnemy({10.f, 0.f, 20.f});
+  Play();
+  aim->hitCombo = 2;
+  Bullet* b = FireAt({0.f, 0.f, 5.f});
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(WaitForOutcome(b));
+  EXPECT_FALSE(b->isBouncing);
+  EXPECT_FALSE(b->bodyPartHit);
+  EXPECT_EQ(aim->hitCombo, 0);
+}
 
 // Fired at the very point where it stands, a missile has no direction to fly in; it
 // stays put and ends by its time-out.

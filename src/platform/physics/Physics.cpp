@@ -147,6 +147,30 @@ struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
   }
 };
 
+// Every object the sweep touches: each result is kept and the sweep goes on to the end.
+struct AllSweeps final : btCollisionWorld::ConvexResultCallback {
+  struct Found {
+    const btCollisionObject* object;
+    int child;
+    btScalar fraction;
+    btVector3 point, normal;
+  };
+  LayerMask mask;
+  bool triggers;
+  std::vector<Found> found;
+  AllSweeps(LayerMask m, bool t) : mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return Accept(static_cast<const btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    found.push_back({r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1,
+                     r.m_hitFraction, r.m_hitPointLocal, n});
+    return m_closestHitFraction;  // unchanged: nothing farther is cut off
+  }
+};
+
 // Rays and sweeps stop somewhere: Bullet works in floats.
 constexpr float kMaxQueryDistance = 1e5f;
 
@@ -231,6 +255,33 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
 bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask layerMask,
                          QueryTriggerInteraction triggers) {
   return SphereCast(ray.origin, radius, ray.direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                               float maxDistance, LayerMask layerMask,
+                                               QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> out;
+  Vec3 dir;
+  if (!PrepareRay(direction, maxDistance, dir) || !(radius > 0.f)) return out;
+  PhysicsWorldImpl* w = ReadyWorld();
+  if (!w) return out;
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));
+  AllSweeps cb(layerMask, HitsTriggers(triggers));
+  w->world.convexSweepTest(&sphere, from, to, cb);
+  for (const AllSweeps::Found& f : cb.found) {
+    ColliderRecord* c = w->ColliderOf(f.object, f.child);
+    if (!c) continue;
+    RaycastHit h;
+    h.point = FromBt(f.point);
+    h.normal = FromBt(f.normal.normalized());
+    h.distance = float(f.fraction) * maxDistance;
+    h.collider = c->collider;
+    out.push_back(h);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return out;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, LayerMask layerMask,

@@ -100,6 +100,11 @@ bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, Raycast
 bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = Infinity,
                 LayerMask layerMask = DefaultRaycastLayers,
                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// Every collider the swept sphere touches, nearest first (those it overlaps at the
+// start at distance 0).
+std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                      float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
+                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 // Every enabled collider that has some part within `radius` of `centre`.
 std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, LayerMask layerMask = LayerMask::All(),
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

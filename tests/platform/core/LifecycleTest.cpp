@@ -135,6 +135,28 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndReferencesReadEmpty) {
   EXPECT_EQ(ref.get(), nullptr);
 }
 
+// A freed slot is handed to the next object with a new generation: a reference to the
+// old object reads empty even though the slot (and often the memory) is in use again.
+TEST_F(LifecycleTest, ReferenceToAFreedSlotReadsEmptyOnceTheSlotIsReused) {
+  GameObject* old = GameObject::Create("old");
+  const ObjectHandle oldHandle = old->handle();
+  Ref<GameObject> ref(old);
+  Destroy(old);
+  engine.Frame(0.02f);
+  ASSERT_FALSE(ref);
+  GameObject* reuser = nullptr;
+  for (int i = 0; i < 16 && !reuser; ++i) {
+    GameObject* g = GameObject::Create("new");
+    if (g->handle().index == oldHandle.index) reuser = g;
+  }
+  ASSERT_NE(reuser, nullptr) << "the freed slot is reused";
+  EXPECT_NE(reuser->handle().generation, oldHandle.generation);
+  EXPECT_FALSE(ObjectRegistry::IsAlive(oldHandle));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_TRUE(ObjectRegistry::IsAlive(reuser->handle()));
+}
+
 TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
   Probe* p = Make("a");
   Ref<Probe> ref(p);
