@@ -4,6 +4,7 @@
 #include "characters/MaterialManager.h"
 #include "characters/VoxelColorCharacter.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -192,24 +193,31 @@ void BodyPart::BurstStep() {
   }
 }
 
-// The fallen voxels stop moving, and every third one that lies near the ground is
-// kept and drawn as one mesh with one material; the rest go. 16 s later it all goes.
+// The fallen voxels stop moving, and every third one that came to rest near a surface
+// is kept and drawn as one mesh with one material; the rest go. 16 s later it all goes.
 void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName,
                               Material* material) {
   if (!destroyedState) return;
   if (pile) CharacterPlatform::PileFreeze(pile);
 
-  // The pile's root counts as the first entry: when the root itself stands higher
-  // than 1.0 the whole pile goes.
-  const bool rootLow = destroyedState->transform()->position().y <= 1.f;
+  // A voxel is judged by where it came to rest, not by the part it came from: one
+  // lying on the ground (or on anything solid) stays, one left hanging more than 1.0
+  // above the surface under it, or with none under it, goes. The ray starts a little
+  // above the voxel so that one sunk into the ground still finds it.
+  auto resting = [](const Vec3& at) {
+    constexpr float kLift = 0.1f, kMaxRestHeight = 1.f;
+    RaycastHit hit;
+    return Physics::Raycast(at + Vector3::up * kLift, Vector3::down, hit, kLift + kMaxRestHeight,
+                            Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+  };
   std::vector<Mesh::CombineInstance> parts;
   Mesh* cube = UnitCube();
   if (pile) {
     const std::vector<Mat4> matrices = CharacterPlatform::PileVoxelMatrices(pile);
     for (size_t k = 0; k < matrices.size(); ++k) {
       if (!CharacterPlatform::PileVoxelAlive(pile, int(k))) continue;
-      const size_t index = k + 1;
-      const bool keep = rootLow && index % 3 == 0 && matrices[k][3].y <= 1.f;
+      const size_t index = k + 1;  // the pile's root counts as the first entry
+      const bool keep = index % 3 == 0 && resting(Vec3(matrices[k][3]));
       if (keep) parts.push_back({cube, -1, matrices[k]});
     }
     CharacterPlatform::PileRemove(pile);

@@ -28,14 +28,21 @@ void Player::Awake() {
   _targetPos = transform();
 }
 
+void Player::Start() {
+  // The authored standing poses: the run's bob and the raised gun come back to them.
+  if (AimController* aim = _aimController.get()) _rigPose = aim->transform()->localPosition();
+  if (Transform* hand = playerRightHand.get()) _handPose = hand->localPosition();
+}
+
 void Player::SetTargetPos(Transform* pos) {
   if (!pos) return;
   _targetPos = pos;
   _running = true;
   if (Transform* hand = playerRightHand.get()) Tween::MoveLocal(hand, {0.f, 0.f, -3.f}, 0.5f);
   if (AimController* aim = _aimController.get()) {
-    // The view bobs while running.
+    // The view bobs while running, a little above its standing height.
     Transform* at = aim->transform();
+    const float standing = _rigPose.y;
     Tween::To<float>(
         at, [at] { return at->localPosition().y; },
         [at](float y) {
@@ -43,7 +50,7 @@ void Player::SetTargetPos(Transform* pos) {
           p.y = y;
           at->SetLocalPosition(p);
         },
-        0.2f, 0.18f)
+        standing + kBobHeight, 0.18f)
         .SetLoops(-1, LoopType::Yoyo);
   }
   Tween::Move(transform(), pos->position(), runSpeed)
@@ -78,13 +85,16 @@ void Player::Arrive() {
   if (Transform* pos = _targetPos.get()) Tween::Rotate(transform(), pos->eulerAngles(), 0.5f);
   if (AimController* aim = _aimController.get()) {
     Transform* at = aim->transform();
-    Tween::KillTarget(at, true);  // ends the bobbing
+    // The bob ends where it started, at the standing pose (completing the loop would
+    // leave the view at the bob's far end).
+    Tween::KillTarget(at, false);
+    Tween::MoveLocal(at, _rigPose, 0.1f);
     if (Transform* first = at->GetChild(0)) {
       Tween::KillTarget(first, false);
       Tween::RotateLocal(first, {0.f, 0.f, 0.f}, 0.3f);
     }
   }
-  if (Transform* hand = playerRightHand.get()) Tween::MoveLocal(hand, {0.f, 0.f, 0.f}, 0.2f);
+  if (Transform* hand = playerRightHand.get()) Tween::MoveLocal(hand, _handPose, 0.2f);
 }
 
 void Player::HideGun() {

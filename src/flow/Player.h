@@ -25,6 +25,7 @@ class Player : public Behaviour {
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;
+  void Start() override;
   void OnTriggerEnter(Collider* other) override;
 
   // Runs to the stand `pos`, gun lowered and the view bobbing.
@@ -46,6 +47,8 @@ class Player : public Behaviour {
   void Arrive();
   void Die();
 
+  static constexpr float kBobHeight = 0.2f;  // how far the view rises while running
+
   bool _isDead = false;
   Ref<AimController> _aimController;
   Ref<Rigidbody> _rigidbody;
@@ -54,4 +57,6 @@ class Player : public Behaviour {
   float _animTime = 0.f;
   bool _running = false;
   float _arrivedTime = 0.f;
+  Vec3 _rigPose{0.f};   // the aim rig's authored local position
+  Vec3 _handPose{0.f};  // the right hand's authored local position
 };

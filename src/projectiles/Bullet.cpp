@@ -12,6 +12,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
@@ -37,6 +38,7 @@ void Bullet::Fields(FieldVisitor& v) {
   Visit(v, "regularMissile", regularMissile);
   Visit(v, "rainbowMissile", rainbowMissile);
   Visit(v, "rainbowExplosionPrefab", rainbowExplosionPrefab);
+  Visit(v, "missPuffPrefab", missPuffPrefab);
   Visit(v, "rainbowTrailEmitter", rainbowTrailEmitter);
 }
 
@@ -144,6 +146,7 @@ void Bullet::Update() {
         CorrectHit(nullptr, false);
       } else {
         ++ShotsMissed;
+        MissPuff();
         CorrectHit(nullptr, true);
         const Vec3 here = t->position();
         for (Villager* v : FindObjectsOfType<Villager>())
@@ -152,6 +155,7 @@ void Bullet::Update() {
     }
     if (!hasHitTarget && Time::time() - _shootTime > kTimeout) {
       ++ShotsMissed;
+      MissPuff();
       if (_listener.wrong) _listener.wrong(false);
       Destroy(gameObject());
       _isRaycastingBullet = false;
@@ -167,6 +171,17 @@ void Bullet::Update() {
 
 void Bullet::OnDestroy() {
   if (Transform* marker = _hitTransform.get()) Destroy(marker->gameObject());
+}
+
+void Bullet::MissPuff() {
+  GameObject* fx = missPuffPrefab.get();
+  if (!fx) return;
+  // On its own in the scene: the missile itself is gone at once after a time-out.
+  GameObject* puff = Instantiate(fx, transform()->position(), kIdentityQuat);
+  for (ParticleEmitter* e : puff->GetComponentsInChildren<ParticleEmitter>(true)) {
+    e->startColor = Color(color.r, color.g, color.b, e->startColor.a);
+  }
+  Destroy(puff, kPuffLifetime);
 }
 
 void Bullet::DestroyLater() {

@@ -44,6 +44,8 @@ class Bullet : public Behaviour {
   Ref<GameObject> regularMissile;
   Ref<GameObject> rainbowMissile;
   Ref<GameObject> rainbowExplosionPrefab;
+  // Burst where a missile that hit no part ends (ground, wall, time-out), in its colour.
+  Ref<GameObject> missPuffPrefab;
   Ref<TrailRenderer> rainbowTrailEmitter;
 
   // Run-time state, not authored:
@@ -56,6 +58,7 @@ class Bullet : public Behaviour {
   static constexpr float kProbeRadius = 0.05f;
   static constexpr float kTimeout = 4.f;  // s of scaled time
   static constexpr float kVillagerKillRadius = 5.f;
+  static constexpr float kPuffLifetime = 1.5f;  // s of scaled time the miss puff is kept
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
@@ -78,6 +81,7 @@ class Bullet : public Behaviour {
   void WrongHit();
   void ApplyYaw();
   void DestroyLater();
+  void MissPuff();
 
   Ref<Material> _colorMaterial;
   Ref<TrailRenderer> _trailRenderer;

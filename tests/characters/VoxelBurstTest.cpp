@@ -87,7 +87,6 @@ TEST_F(VoxelBurst, BurstFliesSettlesFreezesMergesAndIsGoneLater) {
   EXPECT_LE(kept, size_t(r.count) / 3);
   EXPECT_EQ(mr->sharedMaterial(), head->voxelMaterial());
   for (const Vec3& v : mr->mesh->vertices) EXPECT_LT(v.y, 1.2f);
-  // The head's pile stood higher than 1.0 when it left the figure: none of it is kept.
 
   const ObjectHandle frozenHandle = frozen->handle(), pileHandle = head->destroyedState->handle();
   Run(15.5f);
@@ -97,16 +96,42 @@ TEST_F(VoxelBurst, BurstFliesSettlesFreezesMergesAndIsGoneLater) {
   EXPECT_FALSE(ObjectRegistry::IsAlive(pileHandle));
 }
 
-TEST_F(VoxelBurst, PileThatLeftTheFigureHighIsDroppedAtTheMerge) {
-  pileVoxels = 60;
-  Enemy e = MakeEnemy({0.f, 0.f, 0.f});
-  Run(0.1f);
-  ASSERT_GT(e.part(B::Head)->transform()->position().y, 1.f);
-  e.part(B::Head)->Hit(false);
-  GameObject* frozen = nullptr;
-  RunUntil(4.f, [&] { return (frozen = GameObject::Find("Head_freezed")) != nullptr; });
-  ASSERT_NE(frozen, nullptr);
-  EXPECT_TRUE(frozen->GetComponent<MeshRenderer>()->mesh->vertices.empty());
+// The merge judges each voxel by where it came to rest: an upper-body pile that fell
+// onto the ground keeps its voxels, however high its part stood; voxels with no ground
+// under them (an enemy beyond the ground's edge) go, from whatever part.
+TEST_F(VoxelBurst, MergeKeepsVoxelsRestingOnTheGroundAndDropsThoseWithNoneUnder) {
+  struct Case {
+    const char* name;
+    Vec3 at;
+    B part;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"head over the ground", {0.f, 0.f, 0.f}, B::Head, true},
+      {"torso over the ground", {0.f, 0.f, 0.f}, B::Torso, true},
+      {"lower leg with no ground under it", {45.f, 0.f, 0.f}, B::LegLowerLeft, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pileVoxels = 60;
+    Enemy e = MakeEnemy(c.at);
+    Run(0.1f);
+    BodyPart* part = e.part(c.part);
+    const std::string name = part->gameObject()->name + "_freezed";
+    part->Hit(false);
+    GameObject* frozen = nullptr;
+    RunUntil(4.f, [&] { return (frozen = GameObject::Find(name)) != nullptr; });
+    ASSERT_NE(frozen, nullptr);
+    const std::vector<Vec3>& vertices = frozen->GetComponent<MeshRenderer>()->mesh->vertices;
+    EXPECT_EQ(!vertices.empty(), c.kept);
+    for (const Vec3& v : vertices) EXPECT_LT(v.y, 1.2f);
+    // The next case starts clean: the rest of this enemy's piles merge and go.
+    Destroy(e.root);
+    Run(5.f);
+    for (GameObject* g : AllGameObjects())
+      if (g->name.ends_with("_freezed")) Destroy(g);
+    Run(0.1f);
+  }
 }
 
 TEST_F(VoxelBurst, PileOutlivesItsEnemy) {

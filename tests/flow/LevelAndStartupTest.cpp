@@ -2,6 +2,8 @@
 // timings, and the player's death rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "flow/GameFixture.h"
 #include "flow/LevelTheme.h"
 #include "flow/Loader.h"
@@ -123,6 +125,41 @@ TEST_F(LoaderTest, NoSdkWithinFourSecondsStartsAnalyticsAndLoadsTheGame) {
 struct PlayerTest : GameScene_ {
   ::Player* player() { return rig->GetComponent<::Player>(); }
 };
+
+// Two runs between stands: the view bobs a little above its standing height, and each
+// arrival brings the rig and the gun hand back to their authored poses (never to the
+// rig's origin, which would put the view at knee height and the launcher on the camera).
+TEST_F(PlayerTest, RunBobsAboveTheStandingPoseAndArrivalRestoresRigAndHand) {
+  const Vec3 handPose{0.32f, -0.34f, 1.f};
+  Transform* hand = player()->playerRightHand.get();
+  hand->SetLocalPosition(handPose);
+  NewLevel(1);
+  MakeEnemy({0.f, 0.f, 30.f});
+  StartScene(2);
+  Run(0.1f);
+  const Vec3 rigPose = aim->transform()->localPosition();
+  ASSERT_FLOAT_EQ(rigPose.y, 1.6f);
+  GameObject* stand = GameObject::Create("Stand");
+  for (const Vec3 at : {Vec3(0.f, 0.f, -4.f), Vec3(3.f, 0.f, 0.f)}) {
+    SCOPED_TRACE(at.z);
+    stand->transform()->SetPosition(at);
+    player()->SetTargetPos(stand->transform());
+    float lowest = 1e9f, highest = -1e9f;
+    RunUntil(10.f, [&] {
+      const float y = aim->transform()->localPosition().y;
+      lowest = std::min(lowest, y);
+      highest = std::max(highest, y);
+      return !player()->running();
+    });
+    ASSERT_FALSE(player()->running());
+    EXPECT_GE(lowest, rigPose.y - 1e-3f);
+    EXPECT_GT(highest, rigPose.y + 0.1f) << "the view bobs";
+    EXPECT_LE(highest, rigPose.y + 0.2f + 1e-3f);
+    Run(0.5f);
+    EXPECT_LT(glm::length(aim->transform()->localPosition() - rigPose), 1e-3f);
+    EXPECT_LT(glm::length(hand->localPosition() - handPose), 1e-3f);
+  }
+}
 
 TEST_F(PlayerTest, EnemyPartKillsOnlyWhilePlaying) {
   NewLevel(1);

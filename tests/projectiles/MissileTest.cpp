@@ -4,6 +4,7 @@
 
 #include "aiming/ShotFixture.h"
 #include "characters/ShotTargets.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace gametest {
 namespace {
@@ -267,6 +268,58 @@ TEST_F(MissileTest, MissOnTheGroundBreaksTheCombo) {
   EXPECT_FALSE(b->isBouncing);
   EXPECT_FALSE(b->bodyPartHit);
   EXPECT_EQ(aim->hitCombo, 0);
+}
+
+// A missile that hits no part bursts where it ends, on the ground or at its time-out
+// in the air, with a puff in its colour that clears after a moment; a hit makes none.
+TEST_F(MissileTest, MissBurstsWhereItEndsWithAPuff) {
+  GameObject* puffTemplate = GameObject::CreatePrototype("MissPuff");
+  auto* emitter = puffTemplate->AddComponent<ParticleEmitter>();
+  emitter->emitting = false;
+  emitter->burstOnEnable = 20;
+  missileTemplate->GetComponent<Bullet>()->missPuffPrefab = puffTemplate;
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  Play();
+  auto puffs = [] {
+    std::vector<ParticleEmitter*> out;
+    for (ParticleEmitter* p : FindObjectsOfType<ParticleEmitter>())
+      if (p->gameObject()->name.rfind("MissPuff", 0) == 0) out.push_back(p);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    Vec3 aim;
+  };
+  const Vec3 sky = aimCamera->transform()->position() + Vec3(0.f, 100.f, 5.f);
+  for (const Case c : {Case{"ground", {0.f, 0.f, 5.f}}, Case{"time-out", sky}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WaitForMissile());
+    Bullet* b = FireAt(c.aim);
+    ASSERT_NE(b, nullptr);
+    const Color colour = b->color;
+    Ref<Bullet> r = b;
+    Vec3 last = b->transform()->position();
+    RunUntil(5.f, [&] {
+      if (r) last = r->transform()->position();
+      return !r || r->hasHitTarget || !puffs().empty();
+    });
+    const std::vector<ParticleEmitter*> found = puffs();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_LT(glm::length(found[0]->transform()->position() - last), 2.f) << "where the missile ended";
+    EXPECT_GT(found[0]->particleCount(), 0);
+    EXPECT_EQ(Color(found[0]->startColor.r, found[0]->startColor.g, found[0]->startColor.b, 1.f),
+              Color(colour.r, colour.g, colour.b, 1.f));
+    Run(1.6f);
+    EXPECT_TRUE(puffs().empty()) << "the puff clears";
+  }
+  ASSERT_TRUE(WaitForMissile());
+  BodyPart* arm = e.part(BodyPartType::ArmUpperLeft);
+  MatchLoaded(arm);
+  Bullet* hit = FireAt(Centre(arm));
+  ASSERT_NE(hit, nullptr);
+  ASSERT_TRUE(WaitForOutcome(hit));
+  Run(0.1f);
+  EXPECT_TRUE(puffs().empty()) << "a hit bursts the part, not a miss puff";
 }
 
 // Fired at the very point where it stands, a missile has no direction to fly in; it
