@@ -192,8 +192,9 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         _readyWithoutTarget = -1.f;
         return;
       }
-      BodyPart* target = ChooseTarget(aim);
+      // A new missile looks for its own colour first, whatever the last one did.
       _anyPart = false;
+      BodyPart* target = ChooseTarget(aim);
       if (!target) {
         // Nothing standing wears this colour: after a moment, spend the missile on any
         // part, as a player would, so that the next colour comes.
