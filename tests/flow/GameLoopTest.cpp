@@ -159,7 +159,7 @@ TEST_F(GameLoopTest, SpentBudgetLosesTheLevelThreeAndAHalfSecondsAfterTheLastSho
     AimAt({0.f, 0.f, 6.f});  // the ground: a miss that lands at once
     Tap(0.4f);
   }
-  ASSERT_EQ(PlayerGun::ShotsFired, 2);
+  ASSERT_EQ(Bullet::ShotsFired, 2);
   ASSERT_FLOAT_EQ(bullets->value, 0.f);
   const float lastShot = aim->lastShotTime;
   RunUntil(8.f, [&] { return failLog.count() > 0; });

@@ -169,7 +169,7 @@ TEST_P(TriggerInFrontTest, MissileHitsThePartBehindIt) {
   ASSERT_TRUE(WaitForOutcome(b));
   EXPECT_TRUE(head->IsDestroyed());
   EXPECT_TRUE(b->bodyPartHit);
-  EXPECT_EQ(PlayerGun::ShotsMissed, 0);
+  EXPECT_EQ(Bullet::ShotsMissed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TriggerInFrontTest, ::testing::Values(0.5f, 1.f));
