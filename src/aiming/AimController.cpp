@@ -49,6 +49,7 @@ void AimController::Fields(FieldVisitor& v) {
   Visit(v, "isRunning", isRunning);
   Visit(v, "hitFeedback", hitFeedback);
   Visit(v, "wrongHitFeedback", wrongHitFeedback);
+  Visit(v, "rainbowFeedback", rainbowFeedback);
   Visit(v, "gunWrapper", gunWrapper);
   Visit(v, "uiRaycastLayerMask", uiRaycastLayerMask);
 }
@@ -324,8 +325,10 @@ void AimController::NotifyHit(BodyPart* b, bool noCombo) {
     hitCombo = 0;
   } else {
     ++hitCombo;
-    if (hitCombo % 3 == 0)
+    if (hitCombo % 3 == 0) {
       if (PlayerGun* g = _gun.get()) g->rainbowBullets = 1.f;
+      if (FeedbackPlayer* f = rainbowFeedback.get()) f->PlayFeedbacks();
+    }
   }
   if (b) {
     lastHit = b->bodyPartType;

@@ -42,6 +42,8 @@ class AimController : public Behaviour {
   bool isRunning = false;
   Ref<FeedbackPlayer> hitFeedback;
   Ref<FeedbackPlayer> wrongHitFeedback;
+  // Played when a hit earns the next missile its rainbow (optional).
+  Ref<FeedbackPlayer> rainbowFeedback;
   Ref<Transform> gunWrapper;
   LayerMask uiRaycastLayerMask;
 

@@ -103,13 +103,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!take("N")) return missing("a number of levels");
       if (!ParseInt(value, o.botLevels) || o.botLevels < 1) return bad("a number of levels (a whole number >= 1)");
       o.bot = true;
-    } else if (flag == "--save-dir" || flag == "--script" || flag == "--record" || flag == "--dump-state") {
+    } else if (flag == "--save-dir" || flag == "--script" || flag == "--record" || flag == "--dump-state" ||
+               flag == "--audio-out") {
       if (!take("PATH")) return missing(flag == "--save-dir" ? "a directory" : "a file");
       if (value.empty()) return bad(flag == "--save-dir" ? "a directory" : "a file name");
-      std::string& dest = flag == "--save-dir" ? o.saveDir
-                          : flag == "--script" ? o.script
-                          : flag == "--record" ? o.record
-                                               : o.dumpState;
+      std::string& dest = flag == "--save-dir"     ? o.saveDir
+                          : flag == "--script"     ? o.script
+                          : flag == "--record"     ? o.record
+                          : flag == "--audio-out"  ? o.audioOut
+                                                   : o.dumpState;
       dest = value;
     } else if (flag == "--screenshot-at") {
       if (hasInline) return fail("--screenshot-at takes two values: --screenshot-at S FILE");
@@ -142,6 +144,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.frames >= 0 && o.seconds >= 0.0) return fail("--frames and --seconds cannot be used together");
   // Recording into the file being played would destroy the script.
   if (!o.script.empty() && o.script == o.record) return fail("--record would overwrite the --script file '" + o.script + "'");
+  if (!o.script.empty() && o.script == o.audioOut)
+    return fail("--audio-out would overwrite the --script file '" + o.script + "'");
   return res;
 }
 
@@ -175,6 +179,9 @@ Options:
                         write a PNG of the frame at S seconds (repeatable; headless
                         runs render offscreen)
   --dump-state FILE     write the game's state as JSON to FILE at exit
+  --audio-out FILE      write what the player hears to FILE (16-bit mono WAV,
+                        44.1 kHz) in game time: the same file from the same seed
+                        and --fixed-dt, headless or in a window
   --bot                 the playtest bot plays with pointer input (prints a line
                         per level: index, outcome, shots, misses, game seconds)
   --bot-levels N        the bot plays N levels in a row, then the run ends
@@ -189,8 +196,8 @@ Commands:
   validate [DIR]        check every data file under DIR (default: the assets folder)
                         and list the problems; exits 1 when there are any
 
-Exit status: 0 on a normal end or quit, 1 when the run failed (a screenshot or the
-state dump could not be written, validation found problems), 2 for a bad command
-line or script file.
+Exit status: 0 on a normal end or quit, 1 when the run failed (a screenshot, the
+state dump or the audio file could not be written, validation found problems), 2
+for a bad command line or script file.
 )";
 }

@@ -33,6 +33,7 @@ struct AppOptions {
   std::string record;
   std::vector<ScreenshotRequest> screenshots;
   std::string dumpState;
+  std::string audioOut;  // WAV file of the mix, written in game time
   bool stats = false;
   bool bot = false;     // the playtest bot plays
   int botLevels = 0;    // levels the bot plays before the run ends; 0: no limit

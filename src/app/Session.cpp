@@ -22,6 +22,7 @@
 #include "platform/services/AppInfo.h"
 #include "platform/services/PointerPresses.h"
 #include "platform/services/PublisherSdk.h"
+#include "platform/services/SoundSettings.h"
 #include "platform/services/StatsOverlay.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -85,7 +86,12 @@ int Session::Create() {
   _engine->AddSystem<AnimationSystem>();
   _stats = _engine->AddSystem<StatsOverlay>();
   _render = _engine->AddSystem<RenderSystem>();
-  _engine->AddSystem<AudioSystem>();
+  _audio = _engine->AddSystem<AudioSystem>();
+  SoundSettings::Apply();  // the player's stored volume and mute
+  if (!o.audioOut.empty()) {
+    std::string error;
+    if (!_audio->StartRecording(o.audioOut, &error)) return Fail(2, "chromashot: --audio-out: " + error);
+  }
   _stats->SetVisible(o.stats);
   if (o.bot) {
     _bot = _engine->AddSystem<PlaytestBot>(o.botLevels);
@@ -191,6 +197,13 @@ int Session::Finish() {
     std::string error;
     if (!_recorder->WriteFile(_options.record, error)) {
       Log::Error("--record: " + error);
+      _failed = true;
+    }
+  }
+  if (_audio && _audio->recording()) {
+    std::string error;
+    if (!_audio->StopRecording(&error)) {
+      Log::Error("--audio-out: " + error);
       _failed = true;
     }
   }

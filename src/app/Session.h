@@ -23,6 +23,7 @@ class ScriptPlayer;
 class InputRecorder;
 class StatsOverlay;
 class PlaytestBot;
+class AudioSystem;
 
 class Session {
  public:
@@ -57,6 +58,7 @@ class Session {
   RenderSystem* _render = nullptr;
   StatsOverlay* _stats = nullptr;
   PlaytestBot* _bot = nullptr;
+  AudioSystem* _audio = nullptr;
   std::unique_ptr<ScriptPlayer> _player;
   std::unique_ptr<InputRecorder> _recorder;
   std::vector<ScreenshotRequest> _pendingShots;

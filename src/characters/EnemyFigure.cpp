@@ -46,6 +46,7 @@ void EnemyFigure::Fields(FieldVisitor& v) {
   Visit(v, "figure", figure);
   Visit(v, "stateMachine", stateMachine);
   Visit(v, "torsoCarriesHeadAndArms", torsoCarriesHeadAndArms);
+  Visit(v, "weakSpotBreakFeedback", weakSpotBreakFeedback);
 }
 
 void EnemyFigure::CollectProblems(std::vector<std::string>& out) const {
@@ -120,6 +121,7 @@ void EnemyFigure::Awake() {
     w->bodyPart = parts[int(x.part)];
     if (Transform* n = t->Find("Normal")) w->normalState = n->gameObject();
     if (Transform* b = t->Find("Broken")) w->destroyedState = b->gameObject();
+    w->breakFeedback = weakSpotBreakFeedback;
   }
 
   if (auto* c = root->GetComponent<VoxelColorCharacter>()) {

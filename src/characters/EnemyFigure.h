@@ -20,6 +20,8 @@ class GameObject;
 Animator* DressInFigure(GameObject* root, const FigureDescription& figure,
                         const AssetRef<AnimatorStateMachine>& stateMachine);
 
+class FeedbackPlayer;
+
 class EnemyFigure : public Component {
   CS_OBJECT(EnemyFigure)
 
@@ -28,6 +30,9 @@ class EnemyFigure : public Component {
   AssetRef<AnimatorStateMachine> stateMachine;
   // Torso, head and upper limbs take these along when they go.
   bool torsoCarriesHeadAndArms = true;
+  // Handed to every weak spot the figure has, which plays it where it breaks
+  // (optional).
+  Ref<FeedbackPlayer> weakSpotBreakFeedback;
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;

@@ -20,6 +20,7 @@ void Villager::Fields(FieldVisitor& v) {
   Visit(v, "villagerDieEvent", villagerDieEvent);
   Visit(v, "paused", paused);
   Visit(v, "deathFeedback", deathFeedback);
+  Visit(v, "savedFeedback", savedFeedback);
   Visit(v, "autoRunSpeed", autoRunSpeed);
   Visit(v, "autoDestroyTime", autoDestroyTime);
 }
@@ -114,6 +115,7 @@ void Villager::HideHelp() {
 
 void Villager::Celebrate() {
   if (Animator* a = _animator.get()) a->SetBool(Victory, true);
+  if (FeedbackPlayer* f = savedFeedback.get(); f && !_dead) f->PlayFeedbacks();
   paused = true;
   if (GameObject* h = helpText.get()) Destroy(h);
 }

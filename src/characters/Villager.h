@@ -28,6 +28,8 @@ class Villager : public Behaviour {
   // Death effects; keep them outside the villager's object, which is switched off as
   // it dies (and that stops a feedback's delayed steps).
   Ref<FeedbackPlayer> deathFeedback;
+  // Played when the villager celebrates a won level (optional).
+  Ref<FeedbackPlayer> savedFeedback;
   // A positive speed makes a runner that goes straight ahead instead of flocking.
   float autoRunSpeed = 0.f;
   float autoDestroyTime = 0.f;  // s an auto runner runs before it is removed

@@ -4,6 +4,7 @@
 #include "characters/MaterialManager.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
 
 void WeakSpot::Fields(FieldVisitor& v) {
@@ -11,6 +12,7 @@ void WeakSpot::Fields(FieldVisitor& v) {
   Visit(v, "bodyPart", bodyPart);
   Visit(v, "destroyedState", destroyedState);
   Visit(v, "normalState", normalState);
+  Visit(v, "breakFeedback", breakFeedback);
 }
 
 void WeakSpot::Start() {
@@ -35,6 +37,10 @@ void WeakSpot::Hit() {
   if (GameObject* d = destroyedState.get()) d->SetActive(true);
   if (GameObject* n = normalState.get()) n->SetActive(false);
   CharacterPlatform::DisableColliders(gameObject());
+  if (FeedbackPlayer* f = breakFeedback.get()) {
+    f->transform()->SetPosition(transform()->position());
+    f->PlayFeedbacks();
+  }
 
   Ref<BodyPart> part = bodyPart;
   Tween::Delay(this, 0.2f, Clock::Unscaled, [part] {

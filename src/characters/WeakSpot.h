@@ -6,6 +6,8 @@
 #include "characters/ShootablePart.h"
 #include "platform/core/GameObject.h"
 
+class FeedbackPlayer;
+
 class WeakSpot : public ShootablePart {
   CS_OBJECT(WeakSpot)
 
@@ -13,6 +15,8 @@ class WeakSpot : public ShootablePart {
   Ref<BodyPart> bodyPart;
   Ref<GameObject> destroyedState;  // broken look, hidden until the hit
   Ref<GameObject> normalState;     // intact look
+  // Played where the weak spot is as it breaks (optional; the figure hands it over).
+  Ref<FeedbackPlayer> breakFeedback;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/render/Camera.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
 #include "projectiles/Bullet.h"
 
@@ -11,6 +12,8 @@ void BulletCamera::Fields(FieldVisitor& v) {
   Visit(v, "target", target);
   Visit(v, "hitPos", hitPos);
   Visit(v, "hitTime", hitTime);
+  Visit(v, "slowMotionStartFeedback", slowMotionStartFeedback);
+  Visit(v, "slowMotionEndFeedback", slowMotionEndFeedback);
 }
 
 void BulletCamera::Start() {
@@ -43,6 +46,7 @@ void BulletCamera::Start() {
       .SetDelay(std::min(hitTime, 2.f));
   if (Camera* cam = _camera.get()) Tween::FieldOfView(cam, 100.f, 1.5f).SetClock(Clock::Unscaled).SetEase(Ease::InQuad).SetDelay(0.02f);
   _startTime = Time::unscaledTime();
+  if (FeedbackPlayer* f = slowMotionStartFeedback.get()) f->PlayFeedbacks();
 }
 
 void BulletCamera::Update() {
@@ -83,5 +87,6 @@ void BulletCamera::End() {
   SetEnabled(false);
   if (Camera* main = _mainCam.get()) main->SetEnabled(true);
   Time::SetTimeScale(1.f);
+  if (FeedbackPlayer* f = slowMotionEndFeedback.get()) f->PlayFeedbacks();
   Destroy(gameObject());
 }

@@ -7,6 +7,7 @@
 
 class Bullet;
 class Camera;
+class FeedbackPlayer;
 
 class BulletCamera : public Behaviour {
   CS_OBJECT(BulletCamera)
@@ -16,6 +17,10 @@ class BulletCamera : public Behaviour {
   Vec3 hitPos{0.f};
   // Expected flight time in seconds; the creator sets it from the distance and speed.
   float hitTime = 1.8f;
+  // Played as the world slows and as it comes back to speed (optional). The camera is
+  // destroyed as it ends, so the end's sequence should play detached.
+  Ref<FeedbackPlayer> slowMotionStartFeedback;
+  Ref<FeedbackPlayer> slowMotionEndFeedback;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

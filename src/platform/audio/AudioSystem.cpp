@@ -2,8 +2,15 @@
 
 #include <SDL.h>
 
-#include <string>
+#include <algorithm>
+#include <cmath>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -58,6 +65,7 @@ AudioSystem::AudioSystem(bool openDevice) {
 }
 
 AudioSystem::~AudioSystem() {
+  StopRecording();
   if (_device) SDL_CloseAudioDevice(_device);
   if (_sdlAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (g_current == this) g_current = nullptr;
@@ -71,19 +79,22 @@ void AudioSystem::Callback(void* self, uint8_t* stream, int bytes) {
   a->_mixer->Mix(reinterpret_cast<float*>(stream), frames, a->_channels);
 }
 
-void AudioSystem::Play(SoundEffect sound, float volume) {
+void AudioSystem::Play(SoundEffect sound, float volume, float pitch) {
+  if (_recordMixer) _recordMixer->Play(sound, volume, pitch);
   // Without a device nothing would ever drain the voices; skip them.
   if (!_device) return;
   DeviceLock lock(_device);
-  _mixer->Play(sound, volume);
+  _mixer->Play(sound, volume, pitch);
 }
 
 void AudioSystem::StopAll() {
+  if (_recordMixer) _recordMixer->StopAll();
   DeviceLock lock(_device);
   _mixer->StopAll();
 }
 
 void AudioSystem::SetVolume(float v) {
+  if (_recordMixer) _recordMixer->SetVolume(v);
   DeviceLock lock(_device);
   _mixer->SetVolume(v);
 }
@@ -91,19 +102,78 @@ void AudioSystem::SetVolume(float v) {
 float AudioSystem::volume() const { return _mixer->volume(); }
 
 void AudioSystem::SetMuted(bool m) {
+  if (_recordMixer) _recordMixer->SetMuted(m);
   DeviceLock lock(_device);
   _mixer->SetMuted(m);
 }
 
 bool AudioSystem::muted() const { return _mixer->muted(); }
 
+
+bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
+  StopRecording();
+  _recordFile = std::fopen(path.c_str(), "wb");
+  if (!_recordFile) {
+    if (error) *error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  _recordPath = path;
+  _recordMixer = std::make_unique<Mixer>(_mixer->sampleRate());
+  _recordMixer->SetVolume(_mixer->volume());
+  _recordMixer->SetMuted(_mixer->muted());
+  _recordClock = 0.0;
+  _recorded = 0;
+  _recordFailed = false;
+  const std::vector<uint8_t> header = WavHeader(_recordMixer->sampleRate(), 0);
+  if (std::fwrite(header.data(), 1, header.size(), _recordFile) != header.size()) _recordFailed = true;
+  return true;
+}
+
+void AudioSystem::MixRecording(int64_t frames) {
+  std::vector<float> mix;
+  std::vector<int16_t> pcm;
+  while (frames > 0) {
+    const int n = int(std::min<int64_t>(frames, 4096));
+    mix.resize(size_t(n));
+    pcm.resize(size_t(n));
+    _recordMixer->Mix(mix.data(), n, 1);
+    for (int i = 0; i < n; ++i) pcm[size_t(i)] = int16_t(std::lround(mix[size_t(i)] * 32767.f));
+    if (std::fwrite(pcm.data(), sizeof(int16_t), size_t(n), _recordFile) != size_t(n)) _recordFailed = true;
+    _recorded += n;
+    frames -= n;
+  }
+}
+
+void AudioSystem::EndFrame() {
+  if (!_recordFile || !Engine::HasCurrent()) return;
+  // Every sound started during this frame starts at the beginning of its stretch.
+  _recordClock += double(Time::unscaledDeltaTime());
+  const int64_t due = int64_t(std::llround(_recordClock * double(_recordMixer->sampleRate())));
+  if (due > _recorded) MixRecording(due - _recorded);
+}
+
+bool AudioSystem::StopRecording(std::string* error) {
+  if (!_recordFile) return true;
+  const std::vector<uint8_t> header = WavHeader(_recordMixer->sampleRate(), _recorded);
+  bool ok = !_recordFailed && std::fseek(_recordFile, 0, SEEK_SET) == 0 &&
+            std::fwrite(header.data(), 1, header.size(), _recordFile) == header.size();
+  ok = std::fclose(_recordFile) == 0 && ok;
+  _recordFile = nullptr;
+  _recordMixer.reset();
+  if (!ok) {
+    if (error) *error = "writing '" + _recordPath + "' failed";
+    Log::Error("audio: writing the recording '" + _recordPath + "' failed");
+  }
+  return ok;
+}
+
 int AudioSystem::activeVoices() const {
   DeviceLock lock(_device);
   return _mixer->activeVoices();
 }
 
-void Audio::Play(SoundEffect s, float v) {
-  if (g_current) g_current->Play(s, v);
+void Audio::Play(SoundEffect s, float v, float pitch) {
+  if (g_current) g_current->Play(s, v, pitch);
 }
 void Audio::SetVolume(float v) {
   if (g_current) g_current->SetVolume(v);

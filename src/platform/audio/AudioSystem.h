@@ -4,10 +4,18 @@
 //
 // Mixing happens on SDL's audio thread in the device callback; nothing in the frame
 // waits for it or reads back from it, so sound never changes how a frame runs.
+//
+// A recording (StartRecording) is a second mixer that hears every Play and is mixed on
+// the main thread at the end of each frame, for exactly that frame's unscaled time: the
+// file follows the game's clock, not the wall clock or the device, so a run under a
+// fixed frame time and a seed writes the same file every time, with or without a
+// device, headless or in a window.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -23,7 +31,7 @@ class AudioSystem : public EngineSystem {
   // The device's sample rate, or the mixer's own when there is no device.
   int sampleRate() const { return _mixer->sampleRate(); }
 
-  void Play(SoundEffect sound, float volume = 1.f);
+  void Play(SoundEffect sound, float volume = 1.f, float pitch = 1.f);
   void StopAll();
   void SetVolume(float volume);
   float volume() const;
@@ -31,9 +39,27 @@ class AudioSystem : public EngineSystem {
   bool muted() const;
   int activeVoices() const;
 
+  // Writes the mix from now on to a 16-bit mono WAV file at the mixer's rate. False,
+  // with the reason in `error`, when the file cannot be created.
+  bool StartRecording(const std::string& path, std::string* error = nullptr);
+  // Finishes the file (its header gets the final length). False when writing failed.
+  bool StopRecording(std::string* error = nullptr);
+  bool recording() const { return _recordFile != nullptr; }
+  // Samples written to the recording so far.
+  int64_t recordedSamples() const { return _recorded; }
+
+  void EndFrame() override;
+
  private:
   static void Callback(void* self, uint8_t* stream, int bytes);
+  void MixRecording(int64_t frames);
   std::unique_ptr<Mixer> _mixer;
+  std::unique_ptr<Mixer> _recordMixer;
+  std::FILE* _recordFile = nullptr;
+  std::string _recordPath;
+  double _recordClock = 0.0;  // unscaled seconds since the recording started
+  int64_t _recorded = 0;
+  bool _recordFailed = false;
   uint32_t _device = 0;
   int _channels = 2;
   bool _sdlAudioInit = false;
@@ -41,7 +67,7 @@ class AudioSystem : public EngineSystem {
 
 // The game's calls; silent no-ops without an AudioSystem.
 namespace Audio {
-void Play(SoundEffect sound, float volume = 1.f);
+void Play(SoundEffect sound, float volume = 1.f, float pitch = 1.f);
 void SetVolume(float volume);
 float volume();
 void SetMuted(bool muted);

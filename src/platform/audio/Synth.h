@@ -6,14 +6,40 @@
 
 #include "platform/core/Fields.h"
 
-enum class SoundEffect { Shot, Burst, Click, Coin, Win, Fail };
+// New sounds go at the end: authored data may name a sound by its number.
+enum class SoundEffect {
+  Shot,           // a missile leaves the launcher
+  Burst,          // a body part bursts into voxels
+  Click,          // a button press
+  Coin,           // a coin lands in the wallet
+  Win,            // a level won
+  Fail,           // a level lost
+  Glance,         // a missile glances off a part of the wrong colour
+  Crack,          // a weak spot breaks
+  Collapse,       // an enemy falls apart
+  VillagerDeath,  // a villager is trampled
+  Cheer,          // a villager is saved
+  PlayerHit,      // the player is struck
+  Reload,         // the next missile is in
+  Rainbow,        // a rainbow missile earned
+  SlowIn,         // the world slows down
+  SlowOut,        // the world comes back to speed
+  PropBreak,      // a prop breaks apart
+  CrateLand,      // a supply crate lands
+  Warning,        // a thrown prop is coming
+  Purchase,       // an upgrade bought
+};
 template <>
 struct EnumNames<SoundEffect> {
-  static constexpr const char* names[] = {"Shot", "Burst", "Click", "Coin", "Win", "Fail"};
+  static constexpr const char* names[] = {"Shot",     "Burst",     "Click",     "Coin",    "Win",
+                                          "Fail",     "Glance",    "Crack",     "Collapse", "VillagerDeath",
+                                          "Cheer",    "PlayerHit", "Reload",    "Rainbow", "SlowIn",
+                                          "SlowOut",  "PropBreak", "CrateLand", "Warning", "Purchase"};
 };
-inline constexpr int kSoundEffectCount = 6;
+inline constexpr int kSoundEffectCount = 20;
 
 // The same samples on every run and machine (the noise comes from a fixed local
 // generator, never from the game's random service, so playing a sound cannot change
-// what the game draws next).
+// what the game draws next). Every sound is normalised to its own peak, at most 0.7,
+// so a few at once still leave the mixer's limiter little to do.
 std::vector<float> SynthesizeSound(SoundEffect sound, int sampleRate);

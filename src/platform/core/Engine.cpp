@@ -14,7 +14,8 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(EngineSettings settings) : _settings(settings), _random(settings.seed) {
+Engine::Engine(EngineSettings settings) : _settings(settings), _random(settings.seed),
+      _cosmeticRandom(CosmeticRandom::SeedFor(settings.seed)) {
   assert(!g_current && "only one Engine at a time");
   g_current = this;
 }

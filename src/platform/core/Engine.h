@@ -108,6 +108,9 @@ class Engine {
   void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
   const EngineSettings& settings() const { return _settings; }
   RandomGenerator& random() { return _random; }
+  // The stream for looks and sounds only (particles, pitch variation): seeded from the
+  // same seed, but drawing from it never shifts what the game's own stream gives next.
+  RandomGenerator& cosmeticRandom() { return _cosmeticRandom; }
 
   // ---- scenes ----
   // Builds a scene by name; returns false if it knows no such scene. Set by the data
@@ -176,6 +179,7 @@ class Engine {
 
   EngineSettings _settings;
   RandomGenerator _random;
+  RandomGenerator _cosmeticRandom;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
   std::unordered_map<std::type_index, EngineSystem*> _systemsByType;
 

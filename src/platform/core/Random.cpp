@@ -70,7 +70,10 @@ Vec3 RandomGenerator::OnUnitSphere() {
   }
 }
 
-void Random::InitState(uint64_t seed) { generator().Seed(seed); }
+void Random::InitState(uint64_t seed) {
+  generator().Seed(seed);
+  CosmeticRandom::generator().Seed(CosmeticRandom::SeedFor(seed));
+}
 float Random::value() { return generator().Range(0.f, 1.f); }
 int Random::Range(int min, int maxExclusive) { return generator().Range(min, maxExclusive); }
 float Random::Range(float min, float max) { return generator().Range(min, max); }
@@ -78,3 +81,10 @@ Vec2 Random::insideUnitCircle() { return generator().InsideUnitCircle(); }
 Vec3 Random::onUnitSphere() { return generator().OnUnitSphere(); }
 Vec3 Random::insideUnitSphere() { return generator().InsideUnitSphere(); }
 RandomGenerator& Random::generator() { return Engine::Current().random(); }
+
+// Any fixed change of the seed does; this one keeps seed 0 away from 0.
+uint64_t CosmeticRandom::SeedFor(uint64_t seed) { return seed ^ 0x9E3779B97F4A7C15ull; }
+float CosmeticRandom::Range(float min, float max) { return generator().Range(min, max); }
+Vec3 CosmeticRandom::onUnitSphere() { return generator().OnUnitSphere(); }
+Vec3 CosmeticRandom::insideUnitSphere() { return generator().InsideUnitSphere(); }
+RandomGenerator& CosmeticRandom::generator() { return Engine::Current().cosmeticRandom(); }

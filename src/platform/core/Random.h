@@ -37,3 +37,15 @@ Vec3 onUnitSphere();
 Vec3 insideUnitSphere();
 RandomGenerator& generator();
 }  // namespace Random
+
+// A second stream, for what only looks or sounds different (particles, the pitch and
+// volume of a sound): seeded from the same seed, so a run still repeats exactly, but
+// kept apart so that an effect played or left out never changes the game's draws.
+// Random::InitState reseeds it too.
+namespace CosmeticRandom {
+uint64_t SeedFor(uint64_t seed);
+float Range(float min, float max);
+Vec3 onUnitSphere();
+Vec3 insideUnitSphere();
+RandomGenerator& generator();
+}  // namespace CosmeticRandom

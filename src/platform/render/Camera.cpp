@@ -68,6 +68,8 @@ static Mat4 CameraFrame(const Transform* t) {
 
 Mat4 Camera::worldToCameraMatrix() const { return glm::inverse(CameraFrame(transform())); }
 
+Mat4 Camera::renderViewMatrix() const { return glm::translate(Mat4(1.f), -shakeOffset) * worldToCameraMatrix(); }
+
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
   const Vec4 clip = projectionMatrix() * worldToCameraMatrix() * Vec4(world, 1.f);
   const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;

@@ -56,6 +56,8 @@ class Camera : public Behaviour {
   float aspect() const;
   Mat4 projectionMatrix() const;  // OpenGL clip space
   Mat4 worldToCameraMatrix() const;  // view space looks down -Z, as OpenGL expects
+  // The view the renderer draws with: worldToCameraMatrix() moved by shakeOffset.
+  Mat4 renderViewMatrix() const;
 
   // A ray from the camera through a screen point (pixels from the bottom-left).
   Ray ScreenPointToRay(const Vec2& pixels) const;
@@ -71,4 +73,10 @@ class Camera : public Behaviour {
   static Camera* main();
   // Every enabled camera, in drawing order (depth, then creation).
   static std::vector<Camera*> allCameras();
+
+  // Run-time state, not authored.
+  // An offset in the camera's own axes (x right, y up, z back) that only the drawn
+  // picture follows: camera shakes add to it, while rays and screen points keep using
+  // the transform, so shaking the view never moves an aim.
+  Vec3 shakeOffset{0.f};
 };

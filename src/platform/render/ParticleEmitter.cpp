@@ -30,12 +30,12 @@ void ParticleEmitter::OnEnable() {
 void ParticleEmitter::Emit(int count) {
   const Vec3 origin = transform()->position();
   for (int i = 0; i < count && int(_particles.size()) < maxParticles; ++i) {
-    const Vec3 dir = Random::onUnitSphere();
+    const Vec3 dir = CosmeticRandom::onUnitSphere();
     Particle p;
-    p.position = origin + Random::insideUnitSphere() * shapeRadius;
+    p.position = origin + CosmeticRandom::insideUnitSphere() * shapeRadius;
     p.velocity = dir * startSpeed + startVelocity;
     p.age = 0.f;
-    p.lifetime = std::max(1e-3f, lifetime * (1.f + Random::Range(-lifetimeRandomness, lifetimeRandomness)));
+    p.lifetime = std::max(1e-3f, lifetime * (1.f + CosmeticRandom::Range(-lifetimeRandomness, lifetimeRandomness)));
     _particles.push_back(p);
   }
 }

@@ -2,7 +2,8 @@
 // `rateOverTime` emits continuously while `emitting`. Particles start inside a sphere
 // of `shapeRadius` around the object, fly off at `startSpeed` (outwards, plus
 // `startVelocity`), fall with `gravity`, and blend from the start to the end size and
-// colour over `lifetime` seconds of scaled time. Random numbers come from Random::.
+// colour over `lifetime` seconds of scaled time. Random numbers come from the
+// cosmetic stream (CosmeticRandom::), so particles never change the game's draws.
 #pragma once
 
 #include <vector>

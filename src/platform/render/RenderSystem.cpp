@@ -1140,7 +1140,7 @@ void RenderSystem::DrawFrame() {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    im.BeginPass(cam->projectionMatrix() * cam->worldToCameraMatrix());
+    im.BeginPass(cam->projectionMatrix() * cam->renderViewMatrix());
     im.cameraPos = cam->transform()->position();
     im.cameraRot = cam->transform()->rotation();
     switch (cam->clearFlags) {

@@ -1,14 +1,20 @@
 // An authored sequence of effects that game code only starts and stops: sounds,
-// camera shakes, particle bursts, scale punches and haptic pulses, each after its own
-// delay. PlayFeedbacks() starts the whole sequence (a running one is stopped first,
-// so effects never pile up); StopFeedbacks() cancels what has not run yet and lets
-// shakes and punches settle back to rest at once.
+// camera shakes, particle bursts, scale punches, haptic pulses and objects made from a
+// template, each after its own delay. PlayFeedbacks() starts the whole sequence (a
+// running one is stopped first, so effects never pile up); StopFeedbacks() cancels
+// what has not run yet and lets shakes and punches settle back to rest at once.
+//
+// Nothing here changes how the game plays out: a camera shake moves only the drawn
+// view (Camera::shakeOffset), never the camera's transform that aims are cast from,
+// and the variation of a sound's pitch and volume comes from the cosmetic random
+// stream, not the game's.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/audio/Synth.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -16,10 +22,10 @@
 
 class ParticleEmitter;
 
-enum class FeedbackType { Sound, CameraShake, ParticleBurst, ScalePunch, HapticPulse };
+enum class FeedbackType { Sound, CameraShake, ParticleBurst, ScalePunch, HapticPulse, Spawn };
 template <>
 struct EnumNames<FeedbackType> {
-  static constexpr const char* names[] = {"Sound", "CameraShake", "ParticleBurst", "ScalePunch", "HapticPulse"};
+  static constexpr const char* names[] = {"Sound", "CameraShake", "ParticleBurst", "ScalePunch", "HapticPulse", "Spawn"};
 };
 
 // One effect of the sequence. Only the fields of its type are read.
@@ -30,8 +36,14 @@ struct FeedbackStep {
   // Sound.
   SoundEffect sound = SoundEffect::Click;
   float volume = 1.f;
-  // CameraShake: what shakes (empty: the main camera). ScalePunch: what is punched
-  // (empty: the player's own object).
+  float pitch = 1.f;  // 2: an octave up
+  // Each play varies the pitch by up to this fraction either way, and takes up to
+  // this fraction off the volume, so a quick run of the same sound is not mechanical.
+  float pitchRandomness = 0.05f;
+  float volumeRandomness = 0.1f;
+  // CameraShake: what shakes (empty: the main camera, or the perspective camera drawn
+  // last when the main one is a flat 2D view); a camera's picture shakes, anything
+  // else moves. ScalePunch: what is punched (empty: the player's own object).
   Ref<Transform> target;
   float duration = 0.3f;
   // CameraShake: the largest offset, in world units. ScalePunch: the scale added at
@@ -42,6 +54,12 @@ struct FeedbackStep {
   // ParticleBurst (empty: the first emitter on the player's object or below it).
   Ref<ParticleEmitter> particles;
   int count = 20;
+  // Spawn: a copy of `prefab` (a template) is made under `parent`, or, without one,
+  // at the player's position at the scene's root; it is removed after `lifetime`
+  // seconds on the player's clock (0: it stays, to remove itself).
+  Ref<GameObject> prefab;
+  Ref<Transform> parent;
+  float lifetime = 0.f;
 
   void Fields(FieldVisitor& v);
 };
@@ -53,6 +71,13 @@ class FeedbackPlayer : public Behaviour {
   std::vector<FeedbackStep> feedbacks;
   // Delays, shakes and punches run on unscaled time, unaffected by slow motion.
   bool unscaledTime = false;
+  // What a ScalePunch without its own target punches (empty: this object). A game
+  // object nesting a shared sequence sets this one field to its own model.
+  Ref<Transform> punchTarget;
+  // Plays a copy of this object placed where it is, at the scene's root, removed once
+  // the sequence is over: for effects that must outlive their owner, which is switched
+  // off or destroyed at the moment it plays them (a villager dying, a prop breaking).
+  bool playDetached = false;
 
   void Fields(FieldVisitor& v) override;
   void OnDisable() override;
@@ -61,9 +86,13 @@ class FeedbackPlayer : public Behaviour {
   void StopFeedbacks();
   // True while a step is waiting for its delay or a shake or punch is moving.
   bool IsPlaying() const;
+  // Seconds from PlayFeedbacks() until the last delay, shake, punch, spawned object's
+  // lifetime or burst particle is over (sounds play on in the mixer, apart).
+  float SequenceLength() const;
 
  private:
   void RunStep(size_t index);
+  void PlayDetachedCopy();
   Clock clock() const { return unscaledTime ? Clock::Unscaled : Clock::Scaled; }
   std::vector<TweenHandle> _delays;   // steps still waiting
   std::vector<TweenHandle> _motions;  // shakes and punches under way

@@ -8,6 +8,7 @@
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
+#include "platform/services/SoundSettings.h"
 
 namespace {
 DumpValue DumpPreferences() {
@@ -32,10 +33,14 @@ void RegisterServicesTypes() {
   TypeRegistry::RegisterAsset<ObjectEventChannel>();
   TypeRegistry::RegisterComponent<EventChannelListener>();
   TypeRegistry::RegisterComponent<FeedbackPlayer>();
+  TypeRegistry::RegisterComponent<SoundSettingsControl>();
   // Operations would be listed twice by a second call.
   if (!Operations::ExistsForType("FeedbackPlayer", "PlayFeedbacks")) {
     Operations::Register<FeedbackPlayer>("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
     Operations::Register<FeedbackPlayer>("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
+    Operations::Register<SoundSettingsControl>("ToggleMute", &SoundSettingsControl::ToggleMute);
+    Operations::Register<SoundSettingsControl>("Mute", &SoundSettingsControl::Mute);
+    Operations::Register<SoundSettingsControl>("Unmute", &SoundSettingsControl::Unmute);
   }
   StateDump::AddSection("preferences", DumpPreferences);
   StateDump::AddSection("analytics", DumpAnalytics);

@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VoxelDebris.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/TrailRenderer.h"
@@ -83,6 +84,11 @@ TEST_F(ShowcaseTest, TheTrailFollowsTheCirclingObject) {
   ASSERT_NE(comet, nullptr);
   auto* orbit = comet->GetComponent<ShowcaseOrbit>();
   auto* trail = comet->GetComponent<TrailRenderer>();
+  // The comet's sparks fly where their random draws send them and may cover the trail
+  // at the pixel looked at; they are not what this test is about.
+  auto* sparks = comet->GetComponent<ParticleEmitter>();
+  sparks->emitting = false;
+  sparks->Clear();
   engine->RunFrames(40, 1.f / 60.f);
   // A quarter of a second ago the object was 22.5 degrees back along its circle: the
   // trail is drawn there in its cyan, and nothing cyan lies as far ahead.

@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Engine.h"
 
 namespace {
 float Rms(const std::vector<float>& v) {
@@ -26,8 +30,18 @@ std::vector<float> MixAll(Mixer& m, int frames, int channels = 1) {
   return out;
 }
 
-constexpr SoundEffect kAll[] = {SoundEffect::Shot, SoundEffect::Burst, SoundEffect::Click,
-                                SoundEffect::Coin, SoundEffect::Win,   SoundEffect::Fail};
+std::vector<SoundEffect> AllSounds() {
+  std::vector<SoundEffect> all;
+  for (int i = 0; i < kSoundEffectCount; ++i) all.push_back(SoundEffect(i));
+  return all;
+}
+const std::vector<SoundEffect> kAll = AllSounds();
+
+float Peak(const std::vector<float>& v) {
+  float p = 0.f;
+  for (float x : v) p = std::max(p, std::fabs(x));
+  return p;
+}
 }  // namespace
 
 TEST(Mixer, EverySoundMixesToAudibleBoundedSamplesAndThenStops) {
@@ -36,11 +50,13 @@ TEST(Mixer, EverySoundMixesToAudibleBoundedSamplesAndThenStops) {
     Mixer m(22050);
     const size_t len = m.samples(s).size();
     EXPECT_GT(len, 22050u / 100u);  // at least 10 ms
-    EXPECT_LT(len, 22050u * 2u);    // effects, not music
+    EXPECT_LT(len, 22050u * 3u / 2u);  // short effects, not music
     m.Play(s);
     std::vector<float> out = MixAll(m, int(len));
     EXPECT_GT(Rms(out), 0.02f);
-    for (float x : out) ASSERT_LE(std::fabs(x), 1.f);
+    // Each sound alone leaves headroom: the limiter is for piles of them.
+    EXPECT_LE(Peak(out), 0.7f + 1e-4f);
+    EXPECT_GT(Peak(out), 0.2f) << "normalised, so none is too faint to hear";
     EXPECT_EQ(m.activeVoices(), 0) << "a finished sound frees its voice";
     EXPECT_EQ(Rms(MixAll(m, 256)), 0.f) << "silence once it is over";
   }
@@ -48,13 +64,49 @@ TEST(Mixer, EverySoundMixesToAudibleBoundedSamplesAndThenStops) {
 
 TEST(Mixer, SoundsAreDistinctAndTheSameOnEveryRun) {
   for (SoundEffect a : kAll) {
-    EXPECT_EQ(SynthesizeSound(a, 8000), SynthesizeSound(a, 8000));
+    const std::vector<float> sa = SynthesizeSound(a, 8000);
+    EXPECT_EQ(sa, SynthesizeSound(a, 8000));
     for (SoundEffect b : kAll) {
-      if (a != b) {
-        EXPECT_NE(SynthesizeSound(a, 8000), SynthesizeSound(b, 8000));
+      if (a == b) continue;
+      // Not merely different samples: over their common length they must not be one
+      // sound scaled (a normalised copy would pass a plain inequality).
+      const std::vector<float> sb = SynthesizeSound(b, 8000);
+      const size_t n = std::min(sa.size(), sb.size());
+      double dot = 0, na = 0, nb = 0;
+      for (size_t i = 0; i < n; ++i) {
+        dot += double(sa[i]) * sb[i];
+        na += double(sa[i]) * sa[i];
+        nb += double(sb[i]) * sb[i];
       }
+      EXPECT_LT(std::fabs(dot) / std::sqrt(na * nb + 1e-12), 0.9)
+          << EnumNames<SoundEffect>::names[int(a)] << " sounds like " << EnumNames<SoundEffect>::names[int(b)];
     }
   }
+}
+
+TEST(Mixer, PitchPlaysFasterAndHigherAndIsClamped) {
+  Mixer normal(8000), up(8000), wild(8000);
+  normal.Play(SoundEffect::Win);
+  up.Play(SoundEffect::Win, 1.f, 2.f);
+  wild.Play(SoundEffect::Win, 1.f, 1000.f);  // clamped to four times faster
+  const size_t len = normal.samples(SoundEffect::Win).size();
+  int framesUp = 0, framesWild = 0;
+  while (up.activeVoices() > 0 && framesUp < int(len)) {
+    MixAll(up, 1);
+    ++framesUp;
+  }
+  while (wild.activeVoices() > 0 && framesWild < int(len)) {
+    MixAll(wild, 1);
+    ++framesWild;
+  }
+  EXPECT_NEAR(framesUp, int(len) / 2, 2) << "an octave up lasts half as long";
+  EXPECT_NEAR(framesWild, int(len) / 4, 2);
+  // Every second sample of the normal sound is the pitched one's sample.
+  Mixer a(8000), b(8000);
+  a.Play(SoundEffect::Win);
+  b.Play(SoundEffect::Win, 1.f, 2.f);
+  const auto slow = MixAll(a, 400), fast = MixAll(b, 200);
+  for (size_t i = 0; i < fast.size(); ++i) ASSERT_NEAR(fast[i], slow[2 * i], 1e-5f);
 }
 
 TEST(Mixer, VolumeScalesMuteSilencesWithoutStoppingAndChannelsMatch) {
@@ -81,23 +133,58 @@ TEST(Mixer, VolumeScalesMuteSilencesWithoutStoppingAndChannelsMatch) {
   }
 }
 
-TEST(Mixer, VoicesSumClampAndTheOldestGivesWay) {
+TEST(Mixer, VoicesSumUntilTheLimiterHoldsTheirPileUnderTheCeiling) {
+  // Two quiet sounds sum exactly: the limiter leaves what fits alone.
   Mixer m(8000);
-  m.Play(SoundEffect::Burst);
-  const auto one = MixAll(m, 200);
+  m.Play(SoundEffect::Burst, 0.3f);
+  const auto one = MixAll(m, 400);
   m.StopAll();
-  m.Play(SoundEffect::Burst);
-  m.Play(SoundEffect::Burst);
-  const auto two = MixAll(m, 200);
-  for (size_t i = 0; i < one.size(); ++i) ASSERT_NEAR(two[i], std::clamp(2 * one[i], -1.f, 1.f), 1e-6f);
+  m.Play(SoundEffect::Burst, 0.3f);
+  m.Play(SoundEffect::Burst, 0.3f);
+  const auto two = MixAll(m, 400);
+  for (size_t i = 0; i < one.size(); ++i) ASSERT_NEAR(two[i], 2 * one[i], 1e-6f);
+  EXPECT_EQ(m.limiterGain(), 1.f);
 
+  // Every voice at full volume, all at once and in a ragged pile, at full master
+  // volume: never a sample past the ceiling, and still loud (limited, not silenced).
+  for (int offset : {0, 37}) {
+    Mixer pile(8000);
+    std::vector<float> out;
+    for (int i = 0; i < Mixer::kMaxVoices; ++i) {
+      pile.Play(i % 2 ? SoundEffect::Burst : SoundEffect::PlayerHit);
+      const auto part = MixAll(pile, offset);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    const auto rest = MixAll(pile, 8000);
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_LE(Peak(out), Mixer::kCeiling);
+    EXPECT_GT(Peak(out), 0.9f);
+    EXPECT_LT(pile.limiterGain(), 1.f);
+  }
+
+  // The voice cap: the oldest gives way.
   m.StopAll();
   for (int i = 0; i < Mixer::kMaxVoices + 5; ++i) m.Play(SoundEffect::Click);
   EXPECT_EQ(m.activeVoices(), Mixer::kMaxVoices);
-  for (float x : MixAll(m, 100)) ASSERT_LE(std::fabs(x), 1.f);
   m.Play(SoundEffect::Coin, 0.f);  // an inaudible request takes no voice
   m.Play(SoundEffect(42));         // nor does a sound that does not exist
   EXPECT_LE(m.activeVoices(), Mixer::kMaxVoices);
+}
+
+TEST(Mixer, TheLimiterRecoversOnceThePeakHasPassed) {
+  Mixer m(8000);
+  for (int i = 0; i < 8; ++i) m.Play(SoundEffect::Burst);
+  MixAll(m, 800);
+  const float held = m.limiterGain();
+  EXPECT_LT(held, 0.7f);
+  m.StopAll();
+  MixAll(m, int(8000 * Mixer::kRelease * 4));  // four release times of silence
+  EXPECT_GT(m.limiterGain(), 0.97f);
+  // A single sound afterwards plays as loud as in a fresh mixer.
+  Mixer fresh(8000);
+  m.Play(SoundEffect::Coin, 0.5f);
+  fresh.Play(SoundEffect::Coin, 0.5f);
+  EXPECT_NEAR(Peak(MixAll(m, 800)), Peak(MixAll(fresh, 800)), 0.03f);
 }
 
 TEST(AudioSystem, WithoutADeviceEverythingIsASilentNoOp) {
@@ -136,4 +223,52 @@ TEST(AudioSystem, TheDeviceCallbackMixesIntoTheDiskDriverFile) {
   while (in.read(reinterpret_cast<char*>(&x), sizeof x)) samples.push_back(x);
   EXPECT_GT(Rms(samples), 0.001f);
   std::remove(file.c_str());
+}
+
+namespace {
+// Ten frames of silence, a burst at the eleventh, then fifty more, recorded.
+std::string RecordBurst(const std::string& name) {
+  const std::string path = ::testing::TempDir() + name;
+  Engine engine(EngineSettings{1, 0.016f});
+  auto* audio = engine.AddSystem<AudioSystem>(false);
+  std::string error;
+  EXPECT_TRUE(audio->StartRecording(path, &error)) << error;
+  for (int f = 0; f < 60; ++f) {
+    if (f == 10) Audio::Play(SoundEffect::Burst, 1.f, 1.f);
+    engine.Frame();
+  }
+  EXPECT_TRUE(audio->StopRecording(&error)) << error;
+  return path;
+}
+}  // namespace
+
+TEST(AudioRecording, TheMixFollowsTheGameClockWithoutADeviceAndRepeatsExactly) {
+  const std::string a = RecordBurst("chromashot_rec_a.wav"), b = RecordBurst("chromashot_rec_b.wav");
+  int rate = 0;
+  std::vector<int16_t> s;
+  ASSERT_TRUE(ReadWav16(a, rate, s));
+  EXPECT_EQ(rate, 44100);
+  // 60 frames of 16 ms of game time, whatever the wall clock did.
+  EXPECT_NEAR(double(s.size()), 60 * 0.016 * 44100, 1.0);
+  // Silence until the frame that played the burst, sound from its first sample on.
+  const size_t start = size_t(std::llround(10 * 0.016 * 44100));
+  for (size_t i = 0; i < start; ++i) ASSERT_EQ(s[i], 0) << "sample " << i;
+  int16_t peak = 0;
+  for (size_t i = start; i < start + 2000; ++i) peak = std::max<int16_t>(peak, int16_t(std::abs(s[i])));
+  EXPECT_GT(peak, 8000);
+  std::vector<int16_t> again;
+  ASSERT_TRUE(ReadWav16(b, rate, again));
+  EXPECT_EQ(s, again);
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+}
+
+TEST(AudioRecording, AFileThatCannotBeWrittenIsRefusedWithItsName) {
+  Engine engine(EngineSettings{0, 0.016f});
+  auto* audio = engine.AddSystem<AudioSystem>(false);
+  std::string error;
+  EXPECT_FALSE(audio->StartRecording("/nonexistent-dir/mix.wav", &error));
+  EXPECT_NE(error.find("/nonexistent-dir/mix.wav"), std::string::npos) << error;
+  EXPECT_FALSE(audio->recording());
+  engine.Frame();  // and nothing breaks without it
 }

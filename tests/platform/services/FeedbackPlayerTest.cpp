@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/services/FeedbackPlayer.h"
@@ -20,6 +21,9 @@ struct FeedbackScene : ::testing::Test {
   GameObject* cam = nullptr;
 
   void SetUp() override {
+    // Detached sequences copy their object, which needs the types registered.
+    TypeRegistry::RegisterComponent<FeedbackPlayer>();
+    TypeRegistry::RegisterComponent<ParticleEmitter>();
     Haptics::SetEnabled(true);
     Haptics::ResetCounts();
     cam = GameObject::Create("Camera");
@@ -99,22 +103,129 @@ TEST_F(FeedbackScene, ScalePunchSettlesAtRestEvenWhenReplayedOrStoppedMidway) {
   EXPECT_EQ(owner->transform()->localScale(), Vec3(2.f));
 }
 
-TEST_F(FeedbackScene, CameraShakeMovesTheMainCameraAndLeavesWhereCodePutIt) {
+TEST_F(FeedbackScene, CameraShakeMovesOnlyTheDrawnViewAndSettlesAtRest) {
   FeedbackStep& s = Add(FeedbackType::CameraShake);
   s.duration = 0.3f;
   s.amplitude = 0.2f;
+  Camera* camera = cam->GetComponent<Camera>();
+  const Ray before = camera->ScreenPointToRay(Vec2(100, 200));
+  const Mat4 restView = camera->worldToCameraMatrix();
   player->PlayFeedbacks();
+  // A second shake on top, which ends first: the two offsets add and come off cleanly.
+  FeedbackPlayer* other = GameObject::Create("More")->AddComponent<FeedbackPlayer>();
+  other->feedbacks.push_back(s);
+  other->feedbacks[0].duration = 0.1f;
+  other->PlayFeedbacks();
   float largest = 0.f;
   for (int i = 0; i < 5; ++i) {
     engine.Frame();
-    largest = std::max(largest, glm::length(cam->transform()->position() - Vec3(1, 2, 3)));
+    largest = std::max(largest, glm::length(camera->shakeOffset));
+    // The transform, and so every aim cast through the camera, stays where it was.
+    ASSERT_EQ(cam->transform()->position(), Vec3(1, 2, 3));
+    const Ray r = camera->ScreenPointToRay(Vec2(100, 200));
+    ASSERT_EQ(r.origin, before.origin);
+    ASSERT_EQ(r.direction, before.direction);
   }
   EXPECT_GT(largest, 0.01f);
-  EXPECT_LE(largest, 0.2f * 1.5f);
-  // The game moves the camera during the shake; the shake ends where the game put it.
-  cam->transform()->SetPosition(cam->transform()->position() + Vec3(0, 0, 5));
+  EXPECT_LE(largest, 2 * 0.2f * 1.5f);
+  EXPECT_NE(camera->renderViewMatrix(), restView) << "the drawn view shakes";
   Seconds(0.4f);
-  EXPECT_NEAR(glm::length(cam->transform()->position() - Vec3(1, 2, 8)), 0.f, 1e-5f);
+  EXPECT_NEAR(glm::length(camera->shakeOffset), 0.f, 1e-5f);
+
+  // A named target without a camera moves, and ends where code moved it meanwhile.
+  GameObject* thing = GameObject::Create("Thing");
+  s.target = thing->transform();
+  player->PlayFeedbacks();
+  engine.Frame();
+  engine.Frame();
+  EXPECT_GT(glm::length(thing->transform()->position()), 0.001f);
+  thing->transform()->SetPosition(thing->transform()->position() + Vec3(0, 0, 5));
+  Seconds(0.4f);
+  EXPECT_NEAR(glm::length(thing->transform()->position() - Vec3(0, 0, 5)), 0.f, 1e-5f);
+}
+
+TEST_F(FeedbackScene, ADetachedSequenceOutlivesItsOwnerAndIsRemovedWhenOver) {
+  GameObject* villager = GameObject::Create("Villager");
+  owner->transform()->SetParent(villager->transform(), false);
+  owner->transform()->SetLocalPosition(Vec3(0, 1, 0));
+  villager->transform()->SetPosition(Vec3(5, 0, 0));
+  GameObject* puff = GameObject::Create("Puff", owner->transform());
+  auto* emitter = puff->AddComponent<ParticleEmitter>();
+  emitter->emitting = false;
+  emitter->lifetime = 0.5f;
+  emitter->lifetimeRandomness = 0.f;
+  FeedbackStep& b = Add(FeedbackType::ParticleBurst);
+  b.particles = emitter;
+  b.count = 10;
+  Add(FeedbackType::HapticPulse, 0.3f);
+  player->playDetached = true;
+  EXPECT_NEAR(player->SequenceLength(), 0.5f, 1e-6f);
+
+  player->PlayFeedbacks();
+  // Its owner goes the moment it plays, as a dying villager does.
+  villager->SetActive(false);
+  EXPECT_EQ(emitter->particleCount(), 0) << "the original itself does not play";
+  std::vector<ParticleEmitter*> live = FindObjectsOfType<ParticleEmitter>();
+  ASSERT_EQ(live.size(), 1u);
+  ParticleEmitter* copy = live[0];
+  EXPECT_EQ(copy->particleCount(), 10);
+  EXPECT_EQ(copy->transform()->root()->parent(), nullptr);
+  EXPECT_NEAR(glm::length(copy->transform()->position() - Vec3(5, 1, 0)), 0.f, 1e-5f);
+  Ref<GameObject> copyRoot(copy->transform()->root()->gameObject());
+  Seconds(0.4f);
+  EXPECT_EQ(Haptics::playedCount(), 1) << "delayed steps run on the copy";
+  EXPECT_TRUE(copyRoot.get());
+  Seconds(0.3f);
+  EXPECT_FALSE(copyRoot.get()) << "removed once its particles are over";
+}
+
+TEST_F(FeedbackScene, SpawnMakesATemplateCopyUnderItsParentOrWhereThePlayerIs) {
+  GameObject* label = GameObject::CreatePrototype("HitLabel");
+  label->tag = "Label";
+  GameObject* hud = GameObject::Create("Hud");
+  owner->transform()->SetPosition(Vec3(2, 0, 0));
+  FeedbackStep& under = Add(FeedbackType::Spawn);
+  under.prefab = label;
+  under.parent = hud->transform();
+  FeedbackStep& loose = Add(FeedbackType::Spawn);
+  loose.prefab = label;
+  loose.lifetime = 0.2f;
+  player->PlayFeedbacks();
+  ASSERT_EQ(hud->transform()->childCount(), 1);
+  GameObject* made = hud->transform()->GetChild(0)->gameObject();
+  EXPECT_EQ(made->name, "HitLabel");
+  EXPECT_FALSE(made->isPrototype());
+  GameObject* other = nullptr;
+  for (GameObject* g : GameObject::FindGameObjectsWithTag("Label"))
+    if (g != made) other = g;
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->transform()->position(), Vec3(2, 0, 0));
+  Ref<GameObject> otherRef(other);
+  Seconds(0.3f);
+  EXPECT_FALSE(otherRef.get()) << "a lifetime removes it";
+  EXPECT_EQ(hud->transform()->childCount(), 1) << "without one it stays";
+}
+
+TEST_F(FeedbackScene, SoundsAndParticlesNeverShiftTheGamesRandomNumbers) {
+  auto* emitter = owner->AddComponent<ParticleEmitter>();
+  emitter->emitting = false;
+  Add(FeedbackType::ParticleBurst).count = 50;
+  Add(FeedbackType::Sound).sound = SoundEffect::Burst;
+  auto* audio = engine.AddSystem<AudioSystem>(false);
+  ASSERT_TRUE(audio->StartRecording(::testing::TempDir() + "chromashot_fb_rng.wav"));
+  Random::InitState(7);
+  const uint32_t cosmeticFirst = CosmeticRandom::generator().NextU32();
+  Random::InitState(7);
+  EXPECT_EQ(CosmeticRandom::generator().NextU32(), cosmeticFirst) << "InitState reseeds the cosmetic stream too";
+  Random::InitState(7);
+  player->PlayFeedbacks();
+  engine.Frame();
+  const int drawn = Random::Range(0, 1 << 30);
+  EXPECT_NE(CosmeticRandom::generator().NextU32(), cosmeticFirst) << "the effects drew from the cosmetic stream";
+  EXPECT_EQ(emitter->particleCount(), 50);
+  Random::InitState(7);
+  EXPECT_EQ(Random::Range(0, 1 << 30), drawn) << "the effects drew from the game's stream";
+  audio->StopRecording();
 }
 
 TEST_F(FeedbackScene, ParticleBurstUsesTheNamedOrTheOwnEmitter) {

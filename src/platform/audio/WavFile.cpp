@@ -1,0 +1,67 @@
+#include "platform/audio/WavFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+void PutTag(std::vector<uint8_t>& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
+}
+void PutU16(std::vector<uint8_t>& b, uint16_t v) {
+  b.push_back(uint8_t(v & 0xff));
+  b.push_back(uint8_t(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t((v >> (8 * i)) & 0xff));
+}
+uint32_t GetU32(const std::vector<char>& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
+  return v;
+}
+uint16_t GetU16(const std::vector<char>& b, size_t at) {
+  return uint16_t(uint8_t(b[at]) | (uint16_t(uint8_t(b[at + 1])) << 8));
+}
+}  // namespace
+
+std::vector<uint8_t> WavHeader(int rate, int64_t samples) {
+  // The RIFF sizes are 32-bit; a longer recording keeps the largest length they hold.
+  const uint32_t data = uint32_t(std::clamp<int64_t>(samples * 2, 0, 0xFFFFFFFFll - 36));
+  std::vector<uint8_t> b;
+  PutTag(b, "RIFF");
+  PutU32(b, 36 + data);
+  PutTag(b, "WAVE");
+  PutTag(b, "fmt ");
+  PutU32(b, 16);
+  PutU16(b, 1);  // PCM
+  PutU16(b, 1);  // mono
+  PutU32(b, uint32_t(rate));
+  PutU32(b, uint32_t(rate) * 2);  // bytes a second
+  PutU16(b, 2);                   // bytes a frame
+  PutU16(b, 16);                  // bits a sample
+  PutTag(b, "data");
+  PutU32(b, data);
+  return b;
+}
+
+bool ReadWav16(const std::string& path, int& rate, std::vector<int16_t>& samples, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return false;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVEfmt ", 8) != 0 ||
+      std::memcmp(b.data() + 36, "data", 4) != 0)
+    return fail("not a WAV file with a plain header");
+  if (GetU16(b, 20) != 1 || GetU16(b, 22) != 1 || GetU16(b, 34) != 16) return fail("not 16-bit mono PCM");
+  const uint32_t bytes = GetU32(b, 40);
+  if (size_t(bytes) + 44 != b.size() || GetU32(b, 4) != 36 + bytes) return fail("its length does not match its header");
+  rate = int(GetU32(b, 24));
+  samples.resize(bytes / 2);
+  std::memcpy(samples.data(), b.data() + 44, samples.size() * 2);
+  return true;
+}

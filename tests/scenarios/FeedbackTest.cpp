@@ -1,0 +1,169 @@
+// What the player sees and hears of the game's events: every feedback reference the
+// game has is set in the shipped data, and a real level played by the bot records a
+// mix with sound where shots and bursts happened, silence before anything did, and
+// never a clipped sample.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ScenarioFixture.h"
+#include "aiming/AimController.h"
+#include "aiming/PlayerGun.h"
+#include "characters/EnemyFigure.h"
+#include "characters/Villager.h"
+#include "characters/VoxelColorCharacter.h"
+#include "common/PlaytestBot.h"
+#include "flow/Player.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/WavFile.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/services/FeedbackPlayer.h"
+#include "projectiles/Bullet.h"
+#include "projectiles/BulletCamera.h"
+
+namespace {
+
+// A feedback reference that is set and leads to a sequence with something in it.
+void ExpectSequence(const Ref<FeedbackPlayer>& f, const std::string& what) {
+  ASSERT_TRUE(f.get()) << what << " is not set";
+  bool any = false;
+  for (const FeedbackStep& s : f->feedbacks) any = any || s.active;
+  EXPECT_TRUE(any) << what << " plays nothing";
+}
+
+TEST(Content, EveryFeedbackTheGameHasIsSetInTheShippedData) {
+  ScenarioRun run(0, "Game");
+  run.Run(0.1f);
+  AssetDatabase& db = *run.engine().GetSystem<AssetDatabase>();
+  auto root = [&](const std::string& path) {
+    GameObject* t = db.LoadTemplate(path);
+    EXPECT_NE(t, nullptr) << path;
+    return t;
+  };
+  if (GameObject* t = root("templates/Missile.json")) {
+    ExpectSequence(t->GetComponent<Bullet>()->hitFeedback, "the missile's hitFeedback");
+    ExpectSequence(t->GetComponent<Bullet>()->wrongHitFeedback, "the missile's wrongHitFeedback");
+  }
+  for (const char* gun : {"templates/DefaultGun.json", "templates/SniperGun.json"})
+    if (GameObject* t = root(gun)) {
+      ExpectSequence(t->GetComponent<PlayerGun>()->shootFeedback, std::string(gun) + " shootFeedback");
+      ExpectSequence(t->GetComponent<PlayerGun>()->UpgradeWeaponFeedback, std::string(gun) + " UpgradeWeaponFeedback");
+    }
+  if (GameObject* t = root("templates/BulletCamera.json")) {
+    ExpectSequence(t->GetComponent<BulletCamera>()->slowMotionStartFeedback, "slowMotionStartFeedback");
+    ExpectSequence(t->GetComponent<BulletCamera>()->slowMotionEndFeedback, "slowMotionEndFeedback");
+  }
+  for (const char* v : {"templates/Villager.json", "templates/VillagerChild.json"})
+    if (GameObject* t = root(v)) {
+      ExpectSequence(t->GetComponent<Villager>()->deathFeedback, std::string(v) + " deathFeedback");
+      ExpectSequence(t->GetComponent<Villager>()->savedFeedback, std::string(v) + " savedFeedback");
+    }
+  for (const char* e : {"Brute", "Cyclops", "Grunt", "Imp", "Knight", "Thrower"})
+    if (GameObject* t = root(std::string("characters/") + e + ".json")) {
+      ExpectSequence(t->GetComponent<VoxelColorCharacter>()->dieFeedback, std::string(e) + " dieFeedback");
+      ExpectSequence(t->GetComponent<EnemyFigure>()->weakSpotBreakFeedback, std::string(e) + " weakSpotBreakFeedback");
+    }
+  // The scene's own, on the live objects.
+  AimController* aim = FindObjectOfType<AimController>();
+  ASSERT_NE(aim, nullptr);
+  ExpectSequence(aim->hitFeedback, "the aim controller's hitFeedback");
+  ExpectSequence(aim->wrongHitFeedback, "the aim controller's wrongHitFeedback");
+  ExpectSequence(aim->rainbowFeedback, "the aim controller's rainbowFeedback");
+  ExpectSequence(FindObjectOfType<Player>()->playerKilledFeedback, "playerKilledFeedback");
+
+  // Every shipped sequence loads on its own and makes a sound or moves something.
+  const std::filesystem::path dir = std::filesystem::path(AssetDatabase::DefaultRoot()) / "templates/feedback";
+  int sequences = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string path = "templates/feedback/" + entry.path().filename().string();
+    GameObject* t = root(path);
+    if (!t) continue;
+    ++sequences;
+    FeedbackPlayer* f = t->GetComponent<FeedbackPlayer>();
+    ASSERT_NE(f, nullptr) << path;
+    ExpectSequence(Ref<FeedbackPlayer>(f), path);
+    for (const FeedbackStep& s : f->feedbacks) {
+      if (s.type == FeedbackType::ParticleBurst) {
+        EXPECT_TRUE(s.particles.get()) << path << ": a burst without particles";
+      }
+    }
+  }
+  EXPECT_GT(sequences, 0);
+}
+
+// The first tutorial, played by the bot with the mix recorded: when each shot left
+// and each missile struck, in recording samples.
+struct RecordedLevel {
+  std::vector<double> shots, strikes;
+  double loaded = -1.0;  // the first missile in the launcher
+  double won = -1.0;
+  std::vector<int16_t> mix;
+  int rate = 0;
+};
+
+RecordedLevel PlayAndRecord(int level) {
+  RecordedLevel r;
+  ScenarioRun run(level, "Game", 0.016f, 1);
+  auto* audio = run.engine().GetSystem<AudioSystem>();
+  const std::string path = ::testing::TempDir() + "chromashot_level_mix.wav";
+  std::string error;
+  EXPECT_TRUE(audio->StartRecording(path, &error)) << error;
+  auto* bot = run.engine().AddSystem<PlaytestBot>(1);
+  const double t0 = run.engine().unscaledTime();
+  int shots = PlayerGun::ShotsFired;
+  std::vector<Ref<Bullet>> struck;
+  // Each time is the start of the frame in which it happened: where its sound begins.
+  run.Run(60.f, [&] {
+    const double start = run.engine().unscaledTime() - run.engine().unscaledDeltaTime() - t0;
+    if (PlayerGun::ShotsFired != shots) {
+      shots = PlayerGun::ShotsFired;
+      r.shots.push_back(start);
+    }
+    if (r.loaded < 0.0)
+      if (PlayerGun* gun = FindObjectOfType<PlayerGun>(); gun && gun->HasBulletLoaded()) r.loaded = start;
+    for (Bullet* b : FindObjectsOfType<Bullet>()) {
+      if (!b->IsShot() || !b->hasHitTarget) continue;
+      bool known = false;
+      for (const Ref<Bullet>& f : struck) known = known || f.get() == b;
+      if (known) continue;
+      struck.emplace_back(b);
+      r.strikes.push_back(start);
+    }
+    if (r.won < 0.0 && !bot->results().empty()) r.won = start;
+    return bot->finished();
+  });
+  EXPECT_TRUE(audio->StopRecording(&error)) << error;
+  EXPECT_TRUE(ReadWav16(path, r.rate, r.mix, &error)) << error;
+  std::remove(path.c_str());
+  return r;
+}
+
+int PeakBetween(const RecordedLevel& r, double from, double to) {
+  int peak = 0;
+  const size_t a = size_t(std::max(0.0, from) * r.rate), b = std::min(r.mix.size(), size_t(to * r.rate));
+  for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(int(r.mix[i])));
+  return peak;
+}
+
+TEST(Feedback, ALevelsMixHasEveryShotAndStrikeSilenceBeforeThemAndNoClipping) {
+  const RecordedLevel r = PlayAndRecord(0);
+  ASSERT_FALSE(r.shots.empty());
+  ASSERT_FALSE(r.strikes.empty());
+  ASSERT_EQ(r.rate, 44100);
+  // Nothing is heard while the level waits for the first touch; the first reload is.
+  ASSERT_GT(r.loaded, 0.0);
+  EXPECT_EQ(PeakBetween(r, 0.0, r.loaded), 0) << "sound before anything happened";
+  EXPECT_GT(PeakBetween(r, r.loaded, r.loaded + 0.05), 3000) << "the reload is not heard";
+  // The launch is heard from the frame of the shot, the burst from the frame of the strike.
+  for (double t : r.shots) EXPECT_GT(PeakBetween(r, t, t + 0.05), 6000) << "no launch heard at " << t << " s";
+  for (double t : r.strikes) EXPECT_GT(PeakBetween(r, t, t + 0.05), 6000) << "no burst heard at " << t << " s";
+  // Never past the limiter's ceiling, let alone full scale.
+  const int ceiling = int(std::lround(Mixer::kCeiling * 32767.f));
+  EXPECT_LE(PeakBetween(r, 0.0, 1e9), ceiling);
+}
+
+}  // namespace
