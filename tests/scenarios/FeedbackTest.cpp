@@ -14,7 +14,7 @@
 #include "characters/EnemyFigure.h"
 #include "characters/Villager.h"
 #include "characters/VoxelColorCharacter.h"
-#include "common/PlaytestBot.h"
+#include "app/PlaytestBot.h"
 #include "flow/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
@@ -114,13 +114,13 @@ RecordedLevel PlayAndRecord(int level) {
   EXPECT_TRUE(audio->StartRecording(path, &error)) << error;
   auto* bot = run.engine().AddSystem<PlaytestBot>(1);
   const double t0 = run.engine().unscaledTime();
-  int shots = PlayerGun::ShotsFired;
+  int shots = Bullet::ShotsFired;
   std::vector<Ref<Bullet>> struck;
   // Each time is the start of the frame in which it happened: where its sound begins.
   run.Run(60.f, [&] {
     const double start = run.engine().unscaledTime() - run.engine().unscaledDeltaTime() - t0;
-    if (PlayerGun::ShotsFired != shots) {
-      shots = PlayerGun::ShotsFired;
+    if (Bullet::ShotsFired != shots) {
+      shots = Bullet::ShotsFired;
       r.shots.push_back(start);
     }
     if (r.loaded < 0.0)
