@@ -3,6 +3,7 @@
 #include "characters/CharacterPlatform.h"
 #include "characters/MaterialManager.h"
 #include "characters/VoxelColorCharacter.h"
+#include "figures/VoxelPile.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
@@ -133,12 +134,12 @@ void BodyPart::DestroyPart(bool explode) {
   }
 
   _voxelsToActivate.clear();
-  _pile = pile ? CharacterPlatform::FindPile(pile) : nullptr;
-  if (Component* p = _pile.get()) {
+  _pile = pile ? pile->GetComponentInChildren<VoxelPile>(true) : nullptr;
+  if (VoxelPile* p = _pile.get()) {
     // Only the voxels that survived the owner's thinning are left; they enter the
     // physics world now, held where the part stood, and the burst lets them go.
     const int debrisMaterial = MaterialManager::Instance()->DebrisMaterialId(_voxelMaterial.get());
-    const int count = CharacterPlatform::SpawnPile(p, debrisMaterial);
+    const int count = p->SpawnWithMaterial(debrisMaterial);
     for (int i = 0; i < count; ++i) _voxelsToActivate.push_back(i);
   }
   _isExploding = explode;
@@ -154,7 +155,7 @@ void BodyPart::DestroyPart(bool explode) {
     // the pile must still be merged.
     const float settle = 3.f + Random::Range(0.2f, 0.5f);
     Ref<GameObject> pileRef = pile;
-    Ref<Component> pileComp = _pile;
+    Ref<VoxelPile> pileComp = _pile;
     const std::string frozenName = gameObject()->name + "_freezed";
     AssetRef<Material> material = _voxelMaterial;
     Tween::Delay(pile, settle, Clock::Scaled, [pileRef, pileComp, frozenName, material] {
@@ -166,21 +167,21 @@ void BodyPart::DestroyPart(bool explode) {
 }
 
 void BodyPart::BurstStep() {
-  Component* pile = _pile.get();
+  VoxelPile* pile = _pile.get();
   if (_voxelsToActivate.empty() || !pile) return;
   const size_t n = std::min<size_t>(kBurstBatch, _voxelsToActivate.size());
   for (size_t i = 0; i < n; ++i) {
     const int voxel = _voxelsToActivate[i];
     if (_isExploding) {
       const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
-      CharacterPlatform::PileReleaseVoxel(pile, voxel, push);
+      pile->ReleaseVoxel(voxel, push);
     } else {
       // A quiet fall: half the voxels go, the rest drop where they are.
       if (i % 2 == 1) {
-        CharacterPlatform::PileKillVoxel(pile, voxel);
+        pile->Kill(voxel);
         continue;
       }
-      CharacterPlatform::PileReleaseVoxel(pile, voxel, Vec3(0.f));
+      pile->ReleaseVoxel(voxel, Vec3(0.f));
     }
   }
   _voxelsToActivate.erase(_voxelsToActivate.begin(), _voxelsToActivate.begin() + long(n));
@@ -188,17 +189,17 @@ void BodyPart::BurstStep() {
   if (_voxelsToActivate.size() >= 2) {
     After(kBurstInterval, Clock::Unscaled, [this] { BurstStep(); });
   } else if (_voxelsToActivate.size() == 1) {
-    CharacterPlatform::PileKillVoxel(pile, _voxelsToActivate.front());
+    pile->Kill(_voxelsToActivate.front());
     _voxelsToActivate.clear();
   }
 }
 
 // The fallen voxels stop moving, and every third one that came to rest near a surface
 // is kept and drawn as one mesh with one material; the rest go. 16 s later it all goes.
-void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName,
+void BodyPart::FreezeAndMerge(GameObject* destroyedState, VoxelPile* pile, const std::string& frozenName,
                               Material* material) {
   if (!destroyedState) return;
-  if (pile) CharacterPlatform::PileFreeze(pile);
+  if (pile) pile->Freeze();
 
   // A voxel is judged by where it came to rest, not by the part it came from: one
   // lying on the ground (or on anything solid) stays, one left hanging more than 1.0
@@ -213,14 +214,14 @@ void BodyPart::FreezeAndMerge(GameObject* destroyedState, Component* pile, const
   std::vector<Mesh::CombineInstance> parts;
   Mesh* cube = UnitCube();
   if (pile) {
-    const std::vector<Mat4> matrices = CharacterPlatform::PileVoxelMatrices(pile);
+    const std::vector<Mat4> matrices = pile->VoxelMatrices();
     for (size_t k = 0; k < matrices.size(); ++k) {
-      if (!CharacterPlatform::PileVoxelAlive(pile, int(k))) continue;
+      if (!pile->VoxelAlive(int(k))) continue;
       const size_t index = k + 1;  // the pile's root counts as the first entry
       const bool keep = index % 3 == 0 && resting(Vec3(matrices[k][3]));
       if (keep) parts.push_back({cube, -1, matrices[k]});
     }
-    CharacterPlatform::PileRemove(pile);
+    pile->Remove();
   }
 
   GameObject* frozen = GameObject::Create(frozenName);

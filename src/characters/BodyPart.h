@@ -16,6 +16,7 @@
 
 class Material;
 class VoxelColorCharacter;
+class VoxelPile;
 
 class BodyPart : public ShootablePart {
   CS_OBJECT(BodyPart)
@@ -71,14 +72,14 @@ class BodyPart : public ShootablePart {
 
  private:
   void BurstStep();
-  static void FreezeAndMerge(GameObject* destroyedState, Component* pile, const std::string& frozenName,
+  static void FreezeAndMerge(GameObject* destroyedState, VoxelPile* pile, const std::string& frozenName,
                              Material* material);
   void After(float seconds, Clock clock, std::function<void()> fn);
 
   Ref<VoxelColorCharacter> _character;
   // The loose voxels still waiting in the burst queue, by their index in the pile.
   std::vector<int> _voxelsToActivate;
-  Ref<Component> _pile;
+  Ref<VoxelPile> _pile;
   bool _isExploding = false;
   AssetRef<Material> _voxelMaterial;
   bool _isDestroyed = false;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "characters/CharacterPlatform.h"
 #include "flow/Index.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
+#include "platform/services/DebrisRenderer.h"
 
 namespace {
 // A channel that is not a number reads as 0 and the rest clamp to 0..1, so no bad
@@ -78,30 +78,18 @@ Material* MaterialManager::MakePreviewMaterial(const Color& color) {
 }
 
 int MaterialManager::DebrisMaterialId(Material* m) {
+  DebrisRenderer& debris = DebrisRenderer::Get();
+  debris.SetMaterial(0, BaseUnlit());
   if (!m) return 0;
   for (size_t i = 0; i < _debrisMaterials.size(); ++i)
     if (_debrisMaterials[i].get() == m) return int(i) + 1;
   _debrisMaterials.emplace_back(m);
-  return int(_debrisMaterials.size());
+  const int id = int(_debrisMaterials.size());
+  debris.SetMaterial(id, m);
+  return id;
 }
 
 Material* MaterialManager::DebrisMaterial(int id) const {
   if (id < 1 || id > int(_debrisMaterials.size())) return nullptr;
   return _debrisMaterials[size_t(id - 1)].get();
-}
-
-void MaterialManager::TrackPile(Component* pile) {
-  if (!pile) return;
-  for (const Ref<Component>& p : _piles)
-    if (p.get() == pile) return;
-  _piles.emplace_back(pile);
-}
-
-void MaterialManager::LateUpdate() {
-  std::erase_if(_piles, [](const Ref<Component>& p) { return !p || !CharacterPlatform::PileSpawned(p.get()); });
-  if (_piles.empty()) return;
-  // Slot 0 (no material) draws with the plain unlit base.
-  std::vector<Material*> materials{BaseUnlit()};
-  for (const Ref<Material>& m : _debrisMaterials) materials.push_back(m ? m.get() : BaseUnlit());
-  for (const Ref<Component>& p : _piles) CharacterPlatform::DrawPile(p.get(), materials);
 }

@@ -32,14 +32,10 @@ class MaterialManager : public Singleton<MaterialManager> {
   Material* MakePreviewMaterial(const Color& color);
 
   // Loose voxels are drawn by material slot: the slot of a material (given one on
-  // first use; slot 0 is "no material"), and the material of a slot.
+  // first use and handed to the debris renderer; slot 0 is "no material", drawn with
+  // the plain unlit base), and the material of a slot.
   int DebrisMaterialId(Material* m);
   Material* DebrisMaterial(int id) const;
-
-  // Loose voxels of spawned piles are drawn every frame, batched by material.
-  void TrackPile(Component* pile);
-  void LateUpdate() override;
-  size_t trackedPiles() const { return _piles.size(); }
 
   size_t litCount() const { return _voxelMaterials.size(); }
   size_t unlitCount() const { return _voxelMaterialsUnlit.size(); }
@@ -52,7 +48,6 @@ class MaterialManager : public Singleton<MaterialManager> {
   std::unordered_map<std::string, Ref<Material>> _voxelMaterials;
   std::unordered_map<std::string, Ref<Material>> _voxelMaterialsUnlit;
   std::vector<Ref<Material>> _debrisMaterials;
-  std::vector<Ref<Component>> _piles;
   // Stand-ins made once when the registry names no base material.
   Ref<Material> _fallbackLit, _fallbackUnlit, _fallbackIndestructible;
 };

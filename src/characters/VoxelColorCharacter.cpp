@@ -5,6 +5,7 @@
 
 #include "characters/BodyPart.h"
 #include "characters/MaterialManager.h"
+#include "figures/VoxelPile.h"
 #include "characters/WeakSpot.h"
 #include "characters/CharacterPlatform.h"
 #include "platform/core/Random.h"
@@ -136,8 +137,8 @@ void VoxelColorCharacter::ThinVoxels() {
   // Piles are thinned while they are still data: the dropped voxels never reach
   // the physics world.
   if (numVoxelsDivider < 2 && voxelScaleMultiplier == 1.f) return;
-  for (Component* pile : CharacterPlatform::FindPiles(gameObject()))
-    CharacterPlatform::ThinPile(pile, numVoxelsDivider, voxelScaleMultiplier);
+  for (VoxelPile* pile : gameObject()->GetComponentsInChildren<VoxelPile>(true))
+    if (!pile->IsDestroying()) pile->Thin(numVoxelsDivider, voxelScaleMultiplier);
 }
 
 // ---- per frame ----------------------------------------------------------------------

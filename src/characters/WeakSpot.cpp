@@ -2,6 +2,7 @@
 
 #include "characters/CharacterPlatform.h"
 #include "characters/MaterialManager.h"
+#include "figures/VoxelPile.h"
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/FeedbackPlayer.h"
@@ -50,13 +51,13 @@ void WeakSpot::Hit() {
   GameObject* d = destroyedState.get();
   if (!d) return;
   // Pieces kept as a voxel pile burst the same way, one push a voxel.
-  if (Component* pile = CharacterPlatform::FindPile(d)) {
+  if (VoxelPile* pile = d->GetComponentInChildren<VoxelPile>(true)) {
     Material* m = nullptr;
     if (BodyPart* p = bodyPart.get()) m = MaterialManager::Instance()->GetUnlitVoxelMaterialFromColor(p->color);
-    const int count = CharacterPlatform::SpawnPile(pile, MaterialManager::Instance()->DebrisMaterialId(m));
+    const int count = pile->SpawnWithMaterial(MaterialManager::Instance()->DebrisMaterialId(m));
     for (int i = 0; i < count; ++i) {
       const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
-      CharacterPlatform::PileReleaseVoxel(pile, i, push);
+      pile->ReleaseVoxel(i, push);
     }
   }
   // Collect first: detaching changes the child list.

@@ -52,6 +52,28 @@ VoxelDebris::GroupId VoxelPile::Spawn() {
   return _group;
 }
 
+int VoxelPile::SpawnWithMaterial(int material) {
+  if (!spawned()) materialId = material;
+  Spawn();
+  return spawned() ? voxelCount() : 0;
+}
+
+bool VoxelPile::VoxelAlive(int index) const {
+  VoxelDebris* d = Debris();
+  if (!d || !_group) return false;
+  const VoxelDebris::Range r = d->GroupRange(_group);
+  if (index < 0 || index >= r.count) return false;
+  return d->Alive()[size_t(r.first + index)] != 0;
+}
+
+std::vector<Mat4> VoxelPile::VoxelMatrices() const {
+  VoxelDebris* d = Debris();
+  if (!d || !_group) return {};
+  const VoxelDebris::Range r = d->GroupRange(_group);
+  const std::vector<Mat4>& all = d->Matrices();
+  return std::vector<Mat4>(all.begin() + r.first, all.begin() + r.first + r.count);
+}
+
 void VoxelPile::Release(const Vec3& centre, float force, float radius, float upwardsModifier) {
   if (VoxelDebris* d = Debris(); d && _group) d->Release(_group, centre, force, radius, upwardsModifier);
 }

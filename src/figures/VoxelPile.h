@@ -2,7 +2,7 @@
 // centres (relative to the pile's object), their size and the part they belong to.
 // Spawn() puts them into the physics world's VoxelDebris as one held group, exactly
 // where they sit on the figure; the caller then releases, kills, freezes and removes
-// them through the pile.
+// them through the pile. The debris renderer draws them while they exist.
 #pragma once
 
 #include <vector>
@@ -36,8 +36,16 @@ class VoxelPile : public Component {
   // Spawns the held group at the voxels' world poses, once; later calls return the
   // same group. 0 when there is no physics world or no voxel.
   VoxelDebris::GroupId Spawn();
+  // Spawns the group drawn with the debris material slot `material` (a pile already
+  // spawned keeps its slot); the number of voxels in the world, 0 when none could go.
+  int SpawnWithMaterial(int material);
   VoxelDebris::GroupId group() const { return _group; }
   bool spawned() const { return _group != 0; }
+  // Whether voxel `index` is shown (false before Spawn(), once killed or removed).
+  bool VoxelAlive(int index) const;
+  // World matrix of each voxel (the unit cube onto the voxel), in pile order; empty
+  // before Spawn().
+  std::vector<Mat4> VoxelMatrices() const;
   // Pass-throughs to the debris group (ignored before Spawn()).
   void Release(const Vec3& centre, float force, float radius, float upwardsModifier);
   void ReleaseVoxel(int index, const Vec3& impulse);

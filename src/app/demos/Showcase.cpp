@@ -20,6 +20,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/services/DebrisRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -94,6 +95,9 @@ void ShowcaseVoxelBurst::Start() {
     _group = debris.Spawn(_position, rotations, std::span<const Vec3>(&half, 1), _material);
     // Each voxel gets its own throw, so the burst spreads like a spray rather than a shell.
     for (size_t i = 0; i < n; ++i) debris.ReleaseVoxel(_group, int(i), _velocity[i] * debris.settings.voxelMass);
+    // The debris renderer draws them with these materials, by slot.
+    DebrisRenderer& drawer = DebrisRenderer::Get();
+    for (size_t k = 0; k < _materials.size(); ++k) drawer.SetMaterial(int(k), _materials[k].get());
   }
 }
 
@@ -122,23 +126,20 @@ void ShowcaseVoxelBurst::Update() {
 }
 
 void ShowcaseVoxelBurst::LateUpdate() {
-  RenderSystem* rs = Engine::Current().GetSystem<RenderSystem>();
-  std::vector<Material*> mats;
-  for (auto& m : _materials) mats.push_back(m.get());
   PhysicsWorld* world = PhysicsWorld::Current();
   if (world && _group && world->debris().Exists(_group)) {
+    // The debris renderer draws them; mirror the poses so tests and tools can read
+    // where the voxels are.
     const VoxelDebris& debris = world->debris();
     const VoxelDebris::Range r = debris.GroupRange(_group);
     const auto first = size_t(r.first), n = size_t(r.count);
-    // Mirror the poses so tests and tools can read where the voxels are.
     for (size_t i = 0; i < n && i < _position.size(); ++i) _position[i] = Vec3(debris.Matrices()[first + i][3]);
-    if (rs && _cube)
-      rs->DrawInstancedByMaterial(_cube.get(), mats, std::span(debris.Matrices()).subspan(first, n),
-                                  std::span(debris.MaterialIds()).subspan(first, n),
-                                  std::span(debris.Alive()).subspan(first, n));
     return;
   }
+  RenderSystem* rs = Engine::Current().GetSystem<RenderSystem>();
   if (!rs || !_cube) return;
+  std::vector<Material*> mats;
+  for (auto& m : _materials) mats.push_back(m.get());
   _matrices.resize(_position.size());
   const Mat4 scale = glm::scale(Mat4(1.f), Vec3(voxelSize));
   for (size_t i = 0; i < _position.size(); ++i)
