@@ -68,6 +68,8 @@ TEST(AppBinary, ExitStatusesOfPlainRuns) {
       {"--headless --frames 2 --scene NoSuchScene" + save, 2, "no scene named 'NoSuchScene'"},
       {"--headless --script '" + (tmp.path / "missing.txt").string() + "'" + save, 2, "missing.txt: cannot open the script file"},
       {"--help", 0, "--screenshot-at S FILE"},
+      {"--headless --frames 2 --audio-out '" + (tmp.path / "no-dir" / "mix.wav").string() + "'" + save, 2,
+       "chromashot: --audio-out: cannot write"},
       {"validate '" + (tmp.path / "nothing-here").string() + "'", 2, ""},
   };
   for (const Case& c : cases) {
@@ -108,13 +110,16 @@ TEST(AppBinary, WindowedRunOnTheOffscreenVideoDriver) {
   const fs::path shot = tmp.path / "window.png";
   // Mesa's GL driver, loaded and unloaded by SDL, leaves one allocation behind that
   // the leak checker cannot name; it is not ours, so leak checking is off for this run.
-  RunResult r = RunBinary("--frames 6 --size 120x200 --save-dir '" + tmp.path.string() + "' --screenshot-at 0 '" +
-                              shot.string() + "'",
+  const fs::path mix = tmp.path / "window.wav";
+  RunResult r = RunBinary("--frames 6 --fixed-dt 0.02 --size 120x200 --save-dir '" + tmp.path.string() +
+                              "' --screenshot-at 0 '" + shot.string() + "' --audio-out '" + mix.string() + "'",
                           tmp.path, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
   for (const char* noDisplay : {"cannot open a window", "cannot make an OpenGL 3.3 core context"})
     if (r.output.find(noDisplay) != std::string::npos) GTEST_SKIP() << "no GL window on this machine: " << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::exists(shot)) << r.output;
+  // A window records its mix in game time as a headless run does: 6 frames of 20 ms.
+  EXPECT_EQ(fs::file_size(mix), 44u + 2u * 6u * 882u) << r.output;
 }
 
 namespace {

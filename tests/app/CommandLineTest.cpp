@@ -24,7 +24,7 @@ TEST(CommandLine, EveryFlagIsRead) {
   CommandLineResult r =
       Parse({"--headless", "--fixed-dt", "0.02", "--seed=42", "--frames", "300", "--scene", "Game", "--level", "3",
              "--save-dir", "/tmp/s", "--script", "in.txt", "--record", "out.txt", "--screenshot-at", "2.5", "a.png",
-             "--screenshot-at", "0", "b.png", "--dump-state", "d.json", "--stats", "--size", "1280x720", "--verbose"});
+             "--screenshot-at", "0", "b.png", "--dump-state", "d.json", "--stats", "--size", "1280x720", "--verbose", "--audio-out", "mix.wav"});
   ASSERT_TRUE(r.ok) << r.error;
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -41,6 +41,7 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_EQ(o.screenshots[0].path, "a.png");
   EXPECT_EQ(o.screenshots[1].path, "b.png");
   EXPECT_EQ(o.dumpState, "d.json");
+  EXPECT_EQ(o.audioOut, "mix.wav");
   EXPECT_TRUE(o.stats);
   EXPECT_EQ(o.width, 1280);
   EXPECT_EQ(o.height, 720);
@@ -108,6 +109,8 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--size", "99999x10"}, "chromashot: --size: expected a size in pixels, WIDTHxHEIGHT, each 1 to 16384 (e.g. 720x1280), got '99999x10'"},
       {{"--headless=yes"}, "chromashot: --headless takes no value"},
       {{"--script", "s.txt", "--record", "s.txt"}, "chromashot: --record would overwrite the --script file 's.txt'"},
+      {{"--audio-out"}, "chromashot: --audio-out expects a file"},
+      {{"--script", "s.txt", "--audio-out", "s.txt"}, "chromashot: --audio-out would overwrite the --script file 's.txt'"},
   };
   for (const Case& c : cases) {
     CommandLineResult r = ParseCommandLine(c.args);
@@ -120,7 +123,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
   const std::string help = HelpText();
   for (const char* flag : {"--headless", "--fixed-dt S", "--seed N", "--frames N", "--seconds S", "--scene NAME",
                            "--level N", "--save-dir DIR", "--script FILE", "--record FILE", "--screenshot-at S FILE",
-                           "--dump-state FILE", "--stats", "--size WxH", "--verbose", "--help", "validate [DIR]",
+                           "--dump-state FILE", "--audio-out FILE", "--stats", "--size WxH", "--verbose", "--help", "validate [DIR]",
                            "TIME press X Y"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
