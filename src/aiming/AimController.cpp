@@ -1,9 +1,11 @@
 #include "aiming/AimController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "aiming/Crosshair.h"
 #include "aiming/PlayerGun.h"
+#include "aiming/SniperOverlay.h"
 #include "characters/BodyPart.h"
 #include "characters/ShotTargets.h"
 #include "characters/VoxelColorCharacter.h"
@@ -52,6 +54,7 @@ void AimController::Fields(FieldVisitor& v) {
   Visit(v, "rainbowFeedback", rainbowFeedback);
   Visit(v, "gunWrapper", gunWrapper);
   Visit(v, "uiRaycastLayerMask", uiRaycastLayerMask);
+  Visit(v, "sniperNearClip", sniperNearClip);
 }
 
 PlayerGun* AimController::Gun() const { return _gun.get(); }
@@ -82,7 +85,13 @@ void AimController::Init() {
   Index* index = Index::instance();
   PlayerGun* tmpl = index ? (sniper ? index->sniperGun.get() : index->defaultGun.get()) : nullptr;
   if (tmpl) _gun = Instantiate(tmpl, gunWrapper.get());
-  if (sniper && index && index->sniperOverlay) Instantiate(index->sniperOverlay.get());
+  if (sniper && index && index->sniperOverlay) {
+    GameObject* overlay = Instantiate(index->sniperOverlay.get());
+    if (SniperOverlay* o = overlay->GetComponent<SniperOverlay>()) o->uiCamera = uiCamera.get();
+    // The scope shows what lies beyond the lens: nothing this close to the eye (the
+    // launcher, the loaded missile) is drawn in it.
+    if (Camera* cam = _camera.get()) cam->nearClipPlane = std::max(cam->nearClipPlane, sniperNearClip);
+  }
   _stayAimingTime = sniper ? 0.5f : 0.2f;
   if (PlayerGun* g = _gun.get()) {
     g->totalBullets = playerBullets.get();

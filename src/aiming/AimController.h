@@ -46,6 +46,8 @@ class AimController : public Behaviour {
   Ref<FeedbackPlayer> rainbowFeedback;
   Ref<Transform> gunWrapper;
   LayerMask uiRaycastLayerMask;
+  // Near clip plane of the aim camera on sniper levels: the launcher is not drawn in the scope.
+  float sniperNearClip = 2.5f;
 
   // Run-time state, not authored:
   BodyPartType lastHit = BodyPartType::Head;
