@@ -1,11 +1,18 @@
-// libFuzzer harness for the JSON template loader. The input is one or more files
+// libFuzzer harness for the JSON data loader with every type the game registers (and
+// the test types, which have every field kind). The input is one or more files
 // separated by a line "---" (f0.json, f1.json ...), so nesting and references between
-// files get explored too; f0.json is loaded as a template, a data asset and a scene,
-// and whatever loads is instantiated, dumped and run for a frame.
+// files get explored too; any other path reads the game's own assets folder, so a
+// mutated level may nest the real templates. f0.json is loaded as a template, a data
+// asset and a scene, and whatever loads is instantiated, dumped and run for a frame.
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/AllTypes.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -26,9 +33,30 @@ std::vector<std::string> SplitFiles(const std::string& input) {
   }
   return files;
 }
+
+// The game's asset files, read once (each input builds a fresh engine).
+bool ReadGameAsset(const std::string& path, std::string& text) {
+  static std::map<std::string, std::pair<bool, std::string>> cache;
+  auto it = cache.find(path);
+  if (it == cache.end()) {
+    std::pair<bool, std::string> entry{false, {}};
+    if (path.find("..") == std::string::npos) {
+      std::ifstream in(AssetDatabase::DefaultRoot() + "/" + path, std::ios::binary);
+      if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        entry = {true, ss.str()};
+      }
+    }
+    it = cache.emplace(path, std::move(entry)).first;
+  }
+  text = it->second.second;
+  return it->second.first;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterAllTypes();
   RegisterTestDataTypes();
   Log::SetSink([](LogLevel, const std::string&) {});
   return 0;
@@ -49,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = files[i];
         return true;
       }
-    return false;
+    return ReadGameAsset(path, text);
   });
   if (GameObject* proto = db->LoadTemplate("f0.json")) {
     GameObject* a = Instantiate(proto);

@@ -146,8 +146,8 @@ void AimController::Untarget() {
 
 void AimController::Update() {
   const float dt = Time::deltaTime();
-  const float u = Time::unscaledTime();
-  const float g = Time::time();
+  const double u = Time::unscaledTime();
+  const double g = Time::time();
   if (Camera* cam = _camera.get())
     cam->fieldOfView += (_targetFOV - cam->fieldOfView) * Mathf::Clamp01(6.f * dt);
   PlayerGun* gun = _gun.get();

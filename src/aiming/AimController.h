@@ -57,7 +57,7 @@ class AimController : public Behaviour {
   Ref<Camera> uiCamera;  // given by the game scene
   int hitCombo = 0;
   // Unscaled time of the last shot; 0 before the first.
-  float lastShotTime = 0.f;
+  double lastShotTime = 0.0;
 
   void Fields(FieldVisitor& v) override;
   void Update() override;
@@ -77,7 +77,7 @@ class AimController : public Behaviour {
 
   PlayerGun* Gun() const;
   float MaxAimTime() const { return _maxAimTime; }
-  float StartAimTime() const { return _startAimTime; }
+  double StartAimTime() const { return _startAimTime; }
   float RareChance() const;
   void SetRareChance(float chance);
   Camera* aimCamera() const;
@@ -104,7 +104,7 @@ class AimController : public Behaviour {
   float _stayAimingTime = 0.2f;
   Ref<PlayerGun> _gun;
   float _maxAimTime = -1.f;
-  float _startAimTime = 0.f;
+  double _startAimTime = 0.0;
   float _stopAimTime = 0.f;
   bool _isAiming = false;
   bool _hasShot = false;

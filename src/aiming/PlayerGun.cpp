@@ -64,10 +64,10 @@ Bullet* PlayerGun::LoadedBullet() const { return _bullet.get(); }
 
 bool PlayerGun::HasBulletLoaded() const { return _bullet && !_reloading; }
 
-float PlayerGun::readySince() const {
+double PlayerGun::readySince() const {
   if (HasBulletLoaded()) return _readySince;
   // Empty with the budget spent: no missile is coming, so there is nothing to wait for.
-  if (!_bullet && totalBullets && totalBullets->value < 1.f) return 0.f;
+  if (!_bullet && totalBullets && totalBullets->value < 1.f) return 0.0;
   return Time::unscaledTime();
 }
 
@@ -151,13 +151,13 @@ void PlayerGun::SetScopeColor(const Color& c) {
   if (!base) return;
   if (MeshRenderer* r = gameObject()->GetComponentInChildren<MeshRenderer>(true)) {
     if (r->materials.size() > 2) {
-      Material* copy = base->Copy();
+      Material* copy = base->Copy(r->gameObject());  // one a shot: gone with the scope
       copy->color = c;
       r->materials[2] = copy;
     }
   }
   if (MeshRenderer* s = separateScopeMesh.get()) {
-    Material* copy = base->Copy();
+    Material* copy = base->Copy(s->gameObject());
     copy->color = c;
     if (s->materials.empty()) s->materials.resize(1);
     s->materials[0] = copy;

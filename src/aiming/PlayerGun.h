@@ -59,7 +59,7 @@ class PlayerGun : public Behaviour {
   Bullet* LoadedBullet() const;
   // Unscaled time since which a missile has been ready to fire; "now" while one is
   // still to come, 0 once the gun is empty with the budget spent.
-  float readySince() const;
+  double readySince() const;
 
   void ReLoad();
   void Shoot(const Vec3& hitPosition, Transform* hitTransform, bool slowMo);
@@ -93,5 +93,5 @@ class PlayerGun : public Behaviour {
   Ref<Transform> _wrapper;
   bool _reloading = false;
   Color _firstColor{1.f, 0.f, 1.f, 1.f};
-  float _readySince = 0.f;
+  double _readySince = 0.0;
 };

@@ -8,6 +8,8 @@
 #include "app/demos/Showcase.h"
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "flow/GameManager.h"
+#include "flow/Loader.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
 
@@ -32,11 +34,26 @@ int RunApp(const AppOptions& options, const std::function<void(Engine&)>& setUp)
   return options.headless ? RunHeadless(session) : RunDesktop(session);
 }
 
+namespace {
+// The start scene opens the game through its Loader, and its game manager names the
+// config of levels; a scene without either would leave the game on its first screen.
+void CheckStartScene(AssetDatabase& db, std::vector<std::string>& out) {
+  GameObject* scene = db.ScenePrototype(kStartScene);
+  if (!scene) return;  // missing (a folder of other data), or refused with its own lines
+  const std::string file = std::string("scenes/") + kStartScene + ".json";
+  if (!scene->GetComponentInChildren<Loader>(true))
+    out.push_back(file + ": expected an object with a Loader (the start scene opens the game through it)");
+  if (!scene->GetComponentInChildren<GameManager>(true))
+    out.push_back(file + ": expected an object with a GameManager that names the game config");
+}
+}  // namespace
+
 int RunValidate(const AppOptions& options) {
   RegisterAllTypes();
   const std::string dir = options.validateDir.empty() ? AssetDatabase::DefaultRoot() : options.validateDir;
-  return ValidateAssets(dir, std::cout);
+  return ValidateAssets(dir, std::cout, CheckStartScene);
 }
+
 
 int AppMain(const std::vector<std::string>& args) {
   CommandLineResult cl = ParseCommandLine(args);

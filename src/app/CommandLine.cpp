@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
+
 namespace {
 bool ParseDouble(const std::string& s, double& v) {
   if (s.empty()) return false;
@@ -21,6 +24,10 @@ bool ParseInt(const std::string& s, I& v) {
 // The engine never lets a frame last longer than this (a stall is capped), so a fixed
 // step above it could not be honoured.
 constexpr double kMaxFixedDt = 1.0 / 3.0;
+// A frame shorter than this would make a run of any length take billions of frames
+// (and below float precision the step reads as zero): 10,000 frames a second is far
+// past any display.
+constexpr double kMinFixedDt = 1e-4;
 constexpr int kMaxSize = 16384;
 }  // namespace
 
@@ -63,7 +70,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     auto missing = [&](const char* what) { return fail(flag + " expects " + what); };
-    auto bad = [&](const char* what) { return fail(flag + ": expected " + what + ", got '" + value + "'"); };
+    auto bad = [&](const char* what) { return fail(flag + ": expected " + what + ", got '" + Quoted(value, 60) + "'"); };
     auto noValue = [&]() -> bool { return !hasInline; };
 
     if (flag == "--help" || flag == "-h") {
@@ -78,8 +85,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag == "--fixed-dt") {
       if (!take("S")) return missing("a frame time in seconds (e.g. 0.016667)");
       double v;
-      if (!ParseDouble(value, v) || v <= 0.0 || v > kMaxFixedDt)
-        return bad("a frame time in seconds, above 0 and at most 0.333");
+      if (!ParseDouble(value, v) || v < kMinFixedDt || v > kMaxFixedDt)
+        return bad("a frame time in seconds, from 0.0001 to 0.333");
       o.fixedDt = float(v);
     } else if (flag == "--seed") {
       if (!take("N")) return missing("a seed (a whole number >= 0)");
@@ -118,7 +125,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (i + 2 >= args.size()) return fail("--screenshot-at expects a time in seconds and a file: --screenshot-at S FILE");
       value = args[++i];
       ScreenshotRequest r;
-      if (!ParseDouble(value, r.time) || r.time < 0.0) return bad("a time in seconds (a number >= 0)");
+      // A screenshot keeps a headless run going until its time: bounded like a script's.
+      if (!ParseDouble(value, r.time) || r.time < 0.0 || r.time > kMaxScriptTime)
+        return bad("a time in seconds, from 0 to 86400");
       r.path = args[++i];
       if (r.path.empty() || r.path.rfind("--", 0) == 0)
         return fail("--screenshot-at: expected a file after the time, got '" + r.path + "'");
@@ -133,11 +142,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.width = w;
       o.height = h;
     } else if (flag.rfind("-", 0) == 0) {
-      return fail("unknown option '" + flag + "'");
+      return fail("unknown option '" + Quoted(flag, 60) + "'");
     } else if (o.command == AppOptions::Command::Validate && o.validateDir.empty()) {
       o.validateDir = flag;
     } else {
-      return fail("unexpected argument '" + flag + "'");
+      return fail("unexpected argument '" + Quoted(flag, 60) + "'");
     }
   }
 
@@ -159,7 +168,7 @@ fire. Escape or closing the window quits; F3 shows or hides the statistics.
 Options:
   --headless            run without a window (audio on the dummy driver); frames
                         last 1/60 s unless --fixed-dt says otherwise
-  --fixed-dt S          every frame lasts exactly S seconds (0 < S <= 0.333), so a run
+  --fixed-dt S          every frame lasts exactly S seconds (0.0001 to 0.333), so a run
                         repeats exactly from the same inputs and seed
   --seed N              seed of the game's random numbers (default 0)
   --frames N            stop after N frames

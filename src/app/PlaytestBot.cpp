@@ -98,6 +98,9 @@ void PlaytestBot::StartLevel(GameScene* scene) {
   _readyWithoutTarget = -1.f;
   _winRaises = scene->winEvent ? scene->winEvent->raiseCount() : 0;
   _failRaises = scene->failEvent ? scene->failEvent->raiseCount() : 0;
+  const GameManager* gm = GameManager::Existing();
+  _levelIndex = gm ? gm->LevelIndex : 0;
+  _waitingSince = -1.0;
   _levelStartTime = Time::time();
   _levelStartUnscaled = Time::unscaledTime();
   _phase = Phase::Waiting;
@@ -106,13 +109,11 @@ void PlaytestBot::StartLevel(GameScene* scene) {
 
 void PlaytestBot::EndLevel(const std::string& outcome) {
   LevelResult r;
-  // A win has already moved the progress on; the level played is the one before.
-  const GameManager* gm = GameManager::Existing();
-  r.levelIndex = gm ? gm->LevelIndex - (outcome == "won" ? 1 : 0) : 0;
+  r.levelIndex = _levelIndex;
   r.outcome = outcome;
   r.shots = Bullet::ShotsFired;
   r.misses = Bullet::ShotsMissed;
-  r.seconds = Time::time() - _levelStartTime;
+  r.seconds = float(Time::time() - _levelStartTime);
   _results.push_back(r);
   if (onLevelEnd) onLevelEnd(r);
   _phase = Phase::LevelOver;
@@ -127,7 +128,10 @@ void PlaytestBot::Poll(InputSystem& input) {
     if (_pressed) Release(input);
     if (finished()) return;
     scene = FindObjectOfType<GameScene>();
-    if (!scene || !scene->currentLevel()) return;
+    if (!scene || !scene->currentLevel()) {
+      WaitForLevel();
+      return;
+    }
     StartLevel(scene);
   }
 
@@ -153,9 +157,25 @@ void PlaytestBot::Poll(InputSystem& input) {
   PlayLevel(input, scene, scene->aimController());
 }
 
+void PlaytestBot::WaitForLevel() {
+  const double now = Time::unscaledTime();
+  if (_waitingSince < 0.0) _waitingSince = now;
+  if (now - _waitingSince <= levelTimeLimit) return;
+  // No level has come up: count it as a level that timed out and try the scene again.
+  LevelResult r;
+  const GameManager* gm = GameManager::Existing();
+  r.levelIndex = gm ? gm->LevelIndex : 0;
+  r.outcome = "timeout";
+  r.seconds = float(now - _waitingSince);
+  _results.push_back(r);
+  if (onLevelEnd) onLevelEnd(r);
+  _waitingSince = -1.0;
+  if (!finished()) SceneManager::LoadScene(SceneManager::activeSceneName());
+}
+
 void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController* aim) {
   if (!aim || !scene->isPlaying()) return;
-  const float now = Time::unscaledTime();
+  const double now = Time::unscaledTime();
   const Vec2 center{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
 
   // The first touch starts play: a tap, released before it could fire.

@@ -36,7 +36,10 @@ class PlaytestBot : public EngineSystem, public InputSource {
   explicit PlaytestBot(int levels = 0);
   ~PlaytestBot() override;
 
-  // A level that has shown no outcome after this much real time is given up.
+  // A level that has shown no outcome after this much unscaled time of the run (frame
+  // time, not the wall clock: under --fixed-dt a bound in frames) is given up as timed
+  // out; so is a level that has not started this long after the last one ended. The
+  // scene is then loaded again and the bot goes on.
   float levelTimeLimit = 120.f;
   // Told of each level as it ends (the app prints it).
   std::function<void(const LevelResult&)> onLevelEnd;
@@ -55,6 +58,8 @@ class PlaytestBot : public EngineSystem, public InputSource {
 
   void StartLevel(GameScene* scene);
   void EndLevel(const std::string& outcome);
+  // No game scene with a level yet: gives up after levelTimeLimit.
+  void WaitForLevel();
   void PlayLevel(InputSystem& input, GameScene* scene, AimController* aim);
   // The nearest standing part the loaded missile matches (any part while _anyPart),
   // by the angle from the aim.
@@ -71,12 +76,14 @@ class PlaytestBot : public EngineSystem, public InputSource {
   Ref<GameScene> _scene;
   Ref<BodyPart> _target;
   int _winRaises = 0, _failRaises = 0;
-  float _levelStartTime = 0.f;         // game time
-  float _levelStartUnscaled = 0.f;     // real time
-  float _phaseSince = 0.f;             // real time the phase began
+  int _levelIndex = 0;                 // the level being played, read at its start
+  double _waitingSince = -1.0;         // unscaled time the bot began waiting for a level
+  double _levelStartTime = 0.0;        // game time
+  double _levelStartUnscaled = 0.0;     // real time
+  double _phaseSince = 0.0;            // real time the phase began
   Vec2 _pointer{0.f};
   Vec2 _lastMouseAbsolute{0.f};
   bool _pressed = false;
   bool _anyPart = false;               // this shot takes any part: none matches
-  float _readyWithoutTarget = -1.f;    // real time since a missile waits for a target
+  double _readyWithoutTarget = -1.0;    // real time since a missile waits for a target
 };

@@ -1,6 +1,8 @@
 #include "app/Session.h"
 
 #include "app/PlaytestBot.h"
+#include "flow/GameScene.h"
+#include "flow/Loader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/services/AppInfo.h"
 #include "platform/services/PointerPresses.h"
+#include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
 #include "platform/services/SoundSettings.h"
 #include "platform/services/StatsOverlay.h"
@@ -163,7 +166,30 @@ bool Session::NextFrameIsCaptured() const {
   return _pendingShots.front().time <= ScriptClock() + double(_engine->settings().fixedDeltaTime) + kDueSlack;
 }
 
+void Session::CheckCanPlay() {
+  // Once a scene has run its first frames (its Awake and Start), look whether it can
+  // ever move on; `validate` refuses the data that leads here, but a run is told too.
+  const std::string& scene = _engine->activeSceneName();
+  if (scene != _checkedScene) {
+    _checkedScene = scene;
+    _sceneSeenFrame = _engine->frameCount();
+    return;
+  }
+  if (_sceneSeenFrame < 0 || _engine->frameCount() < _sceneSeenFrame + 2) return;
+  _sceneSeenFrame = -1;  // once a scene
+  std::string why;
+  if (scene == kStartScene && !FindObjectOfType<Loader>(true))
+    why = std::string("the start scene '") + kStartScene + "' has no Loader: nothing opens the game";
+  else if (const GameScene* game = FindObjectOfType<GameScene>(); game && !game->currentLevel())
+    why = "the game scene '" + scene + "' has no level to play (the game config lists none)";
+  if (why.empty()) return;
+  Log::Error("chromashot: " + why + "; stopping");
+  _stuck = true;
+  _failed = true;
+}
+
 void Session::AfterFrame() {
+  CheckCanPlay();
   const double now = ScriptClock();
   while (!_pendingShots.empty() && _pendingShots.front().time <= now + kDueSlack) {
     const ScreenshotRequest shot = _pendingShots.front();
@@ -178,6 +204,7 @@ void Session::AfterFrame() {
 }
 
 bool Session::ShouldStop() const {
+  if (_stuck) return true;
   if (_input && (_input->quitRequested() || _input->GetKeyDown(Key::Escape))) return true;
   if (_bot && _bot->finished()) return true;
   if (_options.frames >= 0) return _engine->frameCount() >= _options.frames;
@@ -213,6 +240,13 @@ int Session::Finish() {
       Log::Error("--dump-state: " + error);
       _failed = true;
     }
+  }
+  // Progress that could not be written was said when it happened; the run must not
+  // end as if all were well.
+  if (PrefsStore::WriteFailures() > 0 || PublisherSdk::Get().WriteFailures() > 0) {
+    Log::Error("chromashot: " + std::to_string(PrefsStore::WriteFailures() + PublisherSdk::Get().WriteFailures()) +
+               " save(s) could not be written in this run (see above)");
+    _failed = true;
   }
   return _failed ? 1 : 0;
 }

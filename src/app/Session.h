@@ -64,6 +64,12 @@ class Session {
   std::vector<ScreenshotRequest> _pendingShots;
   double _endTime = -1.0;
   bool _failed = false;
+  // Set when the game cannot move on (see CheckCanPlay): the run stops.
+  bool _stuck = false;
+  std::string _checkedScene;
+  int64_t _sceneSeenFrame = -1;
+
+  void CheckCanPlay();
 };
 
 // Fails with a message on stderr.

@@ -226,7 +226,7 @@ void BodyPart::FreezeAndMerge(GameObject* destroyedState, VoxelPile* pile, const
 
   GameObject* frozen = GameObject::Create(frozenName);
   auto* r = frozen->AddComponent<MeshRenderer>();
-  r->mesh = Mesh::Combine(parts, true);
+  r->mesh = Mesh::Combine(parts, true, frozen);  // goes with the frozen object
   if (material) r->SetMaterial(0, material);
 
   Ref<GameObject> frozenRef = frozen;

@@ -28,21 +28,21 @@ std::string MaterialManager::ColorKey(const Color& c) {
 
 Material* MaterialManager::BaseLit() {
   if (Index* index = Index::instance(); index && index->baseVoxelMaterial) return index->baseVoxelMaterial.get();
-  if (!_fallbackLit) _fallbackLit = Material::Create("Lit", Color::White());
+  if (!_fallbackLit) _fallbackLit = Material::Create("Lit", Color::White(), this);
   return _fallbackLit.get();
 }
 
 Material* MaterialManager::BaseUnlit() {
   if (Index* index = Index::instance(); index && index->baseVoxelMaterialUnlit)
     return index->baseVoxelMaterialUnlit.get();
-  if (!_fallbackUnlit) _fallbackUnlit = Material::Create("Unlit", Color::White());
+  if (!_fallbackUnlit) _fallbackUnlit = Material::Create("Unlit", Color::White(), this);
   return _fallbackUnlit.get();
 }
 
 Material* MaterialManager::IndestructibleMaterial() {
   if (Index* index = Index::instance(); index && index->indestructibleVoxelMaterial)
     return index->indestructibleVoxelMaterial.get();
-  if (!_fallbackIndestructible) _fallbackIndestructible = Material::Create("Lit", Color(0.35f, 0.35f, 0.38f, 1.f));
+  if (!_fallbackIndestructible) _fallbackIndestructible = Material::Create("Lit", Color(0.35f, 0.35f, 0.38f, 1.f), this);
   return _fallbackIndestructible.get();
 }
 
@@ -51,7 +51,7 @@ Material* MaterialManager::GetVoxelMaterialFromColor(const Color& raw) {
   const std::string key = ColorKey(color);
   auto it = _voxelMaterials.find(key);
   if (it != _voxelMaterials.end() && it->second) return it->second.get();
-  Material* m = BaseLit()->Copy();
+  Material* m = BaseLit()->Copy(this);  // the caches live as long as the manager
   m->color = color;
   m->name = "Voxel " + key;
   _voxelMaterials[key] = m;
@@ -63,7 +63,7 @@ Material* MaterialManager::GetUnlitVoxelMaterialFromColor(const Color& raw) {
   const std::string key = ColorKey(color);
   auto it = _voxelMaterialsUnlit.find(key);
   if (it != _voxelMaterialsUnlit.end() && it->second) return it->second.get();
-  Material* m = BaseUnlit()->Copy();
+  Material* m = BaseUnlit()->Copy(this);
   auto lighten = [](float v) { return v + (1.f - v) * 0.1f; };
   m->color = Color(lighten(color.r), lighten(color.g), lighten(color.b), lighten(color.a));
   m->name = "Voxel unlit " + key;

@@ -21,7 +21,7 @@ SubMesh Fit(int start, int count, int indexCount) {
 void SubmeshCreator::Start() {
   auto* skin = GetComponent<SkinnedMeshRenderer>();
   if (!skin || !skin->sharedMesh) return;
-  Mesh* copy = skin->sharedMesh->Copy();
+  Mesh* copy = skin->sharedMesh->Copy(gameObject());
   const int n = int(copy->indices.size());
   copy->subMeshes = {Fit(kFirstStart, kFirstCount, n), Fit(kSecondStart, kSecondCount, n)};
   copy->MarkChanged();

@@ -122,7 +122,7 @@ void Villager::Celebrate() {
 
 void Villager::OnTriggerEnter(Collider* other) {
   if (_dead || paused || StartPlayTime < 0.f || !other) return;
-  const float now = Time::time();
+  const double now = Time::time();
   if (now - StartPlayTime < 5.f) return;
   if (LastVillagerKilledTime > 0.f && now - LastVillagerKilledTime < 1.f) return;
   const int level = GameManager::Instance()->LevelIndex;

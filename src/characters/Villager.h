@@ -19,8 +19,8 @@ class Villager : public Behaviour {
   // Per level: reset by the game loop for every scene.
   static inline int VillagersSpawned = 0;
   static inline int VillagersKilled = 0;
-  static inline float LastVillagerKilledTime = -1.f;  // game time
-  static inline float StartPlayTime = -1.f;           // game time; -1 before the first touch
+  static inline double LastVillagerKilledTime = -1.0;  // game time
+  static inline double StartPlayTime = -1.0;          // game time; -1 before the first touch
 
   Ref<GameObject> helpText;
   AssetRef<EventChannel> villagerDieEvent;
@@ -60,10 +60,10 @@ class Villager : public Behaviour {
 
   Ref<CrowdAgent> _agent;
   Ref<Animator> _animator;
-  float _checkDistanceTime = -1.f;
+  double _checkDistanceTime = -1.0;
   bool _dead = false;
-  float _startTime = -1.f;
-  float _showHelpTime = -1.f;
+  double _startTime = -1.0;
+  double _showHelpTime = -1.0;
 };
 
 // Keeps the help bubbles few and readable: a third one hides itself, and one close to

@@ -167,7 +167,7 @@ void VoxelColorCharacter::Update() {
     }
     if (_animator) _animator->SetFloat(SpeedCached, _speed);
 
-    const float now = Time::time();
+    const double now = Time::time();
     if (crouchWhenTargeted && _targetedTime != 0.f && !_crouching && now - _targetedTime > 0.1f) {
       if (_animator) _animator->SetBool("Crouching", true);
       _crouching = true;
@@ -248,7 +248,7 @@ bool VoxelColorCharacter::PatrolApplies() const {
 void VoxelColorCharacter::AssignTarget() {
   NavMeshAgent* agent = _navMeshAgent.get();
   if (!agent || !agent->isOnNavMesh() || _waitingToFall || _falling) return;
-  const float now = Time::time();
+  const double now = Time::time();
   if (lastAssignTargetTime > 0.f && now - lastAssignTargetTime < 1.f) return;
 
   if (PatrolApplies()) {

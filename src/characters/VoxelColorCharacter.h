@@ -163,8 +163,8 @@ class VoxelColorCharacter : public Behaviour {
   // Runs `fn` after `seconds` on `clock`, unless this enemy is gone by then.
   void After(float seconds, Clock clock, std::function<void()> fn);
 
-  float _targetedTime = 0.f;
-  float _untargetedTime = 0.f;
+  double _targetedTime = 0.0;
+  double _untargetedTime = 0.0;
   bool _crouching = false;
   bool _isTargetingPlayerNow = false;
   int _patrolTargetIndex = 0;
@@ -177,15 +177,15 @@ class VoxelColorCharacter : public Behaviour {
   bool _materialsInited = false;
   Ref<NavMeshAgent> _navMeshAgent;
   bool _waitingToFall = false;
-  float _startTime = 0.f;  // real time
+  double _startTime = 0.0;  // real time
   std::map<BodyPartType, int> _bodyPartSubmeshIndexMap;
   bool _deadDetected = false;
   float _startY = 0.f;
-  float _nextRandomTaunt = -1.f;
+  double _nextRandomTaunt = -1.0;
   bool _falling = false;
   float _startWalkSpeed = 0.f;
   Ref<GameObject> _currentInteractionObject;
-  float _gotInteractionObjectTime = -1.f;  // real time
+  double _gotInteractionObjectTime = -1.0;  // real time
   // Triggers fired and not yet reset, so a second fire while one is pending is ignored.
   std::vector<std::string> _pendingTriggers;
 };

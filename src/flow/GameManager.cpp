@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
@@ -17,6 +18,10 @@ void GameManager::Fields(FieldVisitor& v) {
   Visit(v, "activeLevel", activeLevel);
   Visit(v, "CurrentWeapon", CurrentWeapon);
   Visit(v, "firstSniperLevelIndex", firstSniperLevelIndex);
+}
+
+void GameManager::CollectProblems(std::vector<std::string>& out) const {
+  if (!config.WasSet()) out.push_back("config: expected the game config (e.g. {\"asset\": \"GameConfig.json\"})");
 }
 
 void GameManager::Awake() {
@@ -61,12 +66,16 @@ void GameManager::Load() {
 }
 
 void GameManager::Save() {
-  PrefsStore::SetInt(kLevelIndexKey, LevelIndex);
+  if (LaunchOptions::Level() < 0) PrefsStore::SetInt(kLevelIndexKey, LevelIndex);
   if (playerCoins) PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
   PrefsStore::SetInt(kStabilityKey, CurrentWeapon.Stability);
   PrefsStore::SetInt(kBulletSpeedKey, CurrentWeapon.BulletSpeed);
   PrefsStore::SetInt(kReloadSpeedKey, CurrentWeapon.ReloadSpeed);
   PrefsStore::Flush();
+}
+
+void GameManager::AdvanceLevel() {
+  if (LevelIndex < std::numeric_limits<int>::max()) ++LevelIndex;
 }
 
 void GameManager::AddCoins(int val) {

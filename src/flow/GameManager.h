@@ -31,6 +31,8 @@ class GameManager : public Singleton<GameManager> {
   int firstSniperLevelIndex = 0;  // index in config.levels of the first Sniper level
 
   void Fields(FieldVisitor& v) override;
+  // Authored in a scene, it must name the game config: without one no level starts.
+  void CollectProblems(std::vector<std::string>& out) const override;
 
   // Takes the level chosen on the command line, if any, so that a game scene loaded
   // straight away already plays it.
@@ -44,8 +46,12 @@ class GameManager : public Singleton<GameManager> {
   // Load() and the level chosen on the command line, unless that has been done: a
   // game scene that is the first scene asks for its level before this manager's Start.
   void EnsureLoaded();
-  // Writes the five keys and flushes the store.
+  // Writes the five keys and flushes the store; a run started at a chosen level
+  // (--level) keeps the saved level index as it was and writes only coins and stats.
   void Save();
+  // Moves on to the next level; an index at the largest integer (an edited save)
+  // stays there instead of wrapping to a negative one.
+  void AdvanceLevel();
   // Adds `val` (negative spends) to the balance and stores it at once, so claimed
   // coins are not lost if the game is quit before the next Save().
   void AddCoins(int val);

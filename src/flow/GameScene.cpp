@@ -144,11 +144,11 @@ void GameScene::CountVillagers() {
     if (v->autoRunSpeed < 0.1f) ++Villager::VillagersSpawned;
 }
 
-float GameScene::idleSince() const {
+double GameScene::idleSince() const {
   // The idle rule counts only time in which the player could have fired: from the
   // latest of the last shot, the first touch, arriving at the stand, and the moment
   // the loaded missile became ready.
-  float since = _firstTouchTime;
+  double since = _firstTouchTime;
   if (AimController* aim = _aimController.get()) {
     since = std::max(since, aim->lastShotTime);
     if (PlayerGun* gun = aim->Gun()) since = std::max(since, gun->readySince());
@@ -198,7 +198,7 @@ void GameScene::StartPlay() {
   for (auto& e : _enemies)
     if (VoxelColorCharacter* c = e.get()) c->waiting = false;
   PublisherSdk::Get().GameplayStarted();
-  PublisherSdk::Get().LevelStarted("level" + std::to_string(gm->LevelIndex + 1));
+  PublisherSdk::Get().LevelStarted("level" + std::to_string(int64_t(gm->LevelIndex) + 1));
   int count = 0;
   for (auto& v : _villagers)
     if (Villager* villager = v.get()) {
@@ -279,14 +279,13 @@ void GameScene::DoWin() {
   AimController* aim = _aimController.get();
   if (aim) aim->isPlaying = false;
   GameManager* gm = GameManager::Instance();
-  gm->LevelIndex += 1;
+  gm->AdvanceLevel();
   gm->Save();
   _outcome = "won";
   Raise(winEvent.get());
   PublisherSdk::Get().LevelCompleted();
   const float left = playerBullets ? playerBullets->value : 0.f;
   PublisherSdk::Get().TrackDesignEvent("Levels:BulletsLeft:level" + std::to_string(gm->LevelIndex), left);
-  PrefsStore::SetInt("LevelIndex", gm->LevelIndex);
   if (Player* p = _player.get())
     if (Transform* hand = p->playerRightHand.get())
       Tween::MoveLocal(hand, {0.f, 0.f, -2.f}, 0.8f).SetEase(Ease::InBack);

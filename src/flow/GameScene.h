@@ -54,7 +54,7 @@ class GameScene : public Behaviour {
   AimController* aimController() const;
   int villagerStartCount() const { return _villagerStartCount; }
   // The moment the idle rule counts from (unscaled time); see Update().
-  float idleSince() const;
+  double idleSince() const;
 
  private:
   void StartPlay();
@@ -72,7 +72,7 @@ class GameScene : public Behaviour {
   std::vector<Ref<Villager>> _villagers;
   int _villagerStartCount = 0;
   Ref<Level> _currentLevel;
-  float _lastCheckFailTime = -1.f;
-  float _firstTouchTime = 0.f;  // unscaled time of the first touch
+  double _lastCheckFailTime = -1.0;
+  double _firstTouchTime = 0.0;  // unscaled time of the first touch
   const char* _outcome = "playing";
 };

@@ -20,7 +20,7 @@ class Loader : public Behaviour {
  private:
   void OnSdkInitialized();
 
-  float _startTime = 0.f;
+  double _startTime = 0.0;
   bool _timedOut = false;
   int _subscription = 0;
 };

@@ -76,7 +76,7 @@ void Player::SetTargetPos(Transform* pos) {
 
 AimController* Player::aimController() const { return _aimController.get(); }
 
-float Player::arrivedTime() const { return _running ? Time::unscaledTime() : _arrivedTime; }
+double Player::arrivedTime() const { return _running ? Time::unscaledTime() : _arrivedTime; }
 
 void Player::Arrive() {
   _running = false;

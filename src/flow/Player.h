@@ -41,7 +41,7 @@ class Player : public Behaviour {
   bool running() const { return _running; }
   // Unscaled time the player last arrived at a stand (0 for the starting stand);
   // "now" while it is running, since it cannot shoot on the way.
-  float arrivedTime() const;
+  double arrivedTime() const;
 
  private:
   void Arrive();
@@ -56,7 +56,7 @@ class Player : public Behaviour {
   Ref<Transform> _targetPos;
   float _animTime = 0.f;
   bool _running = false;
-  float _arrivedTime = 0.f;
+  double _arrivedTime = 0.0;
   Vec3 _rigPose{0.f};   // the aim rig's authored local position
   Vec3 _handPose{0.f};  // the right hand's authored local position
 };

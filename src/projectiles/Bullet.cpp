@@ -51,7 +51,7 @@ void Bullet::TakeColorMaterial() {
   if (!_colorMaterial) {
     // The missile's own instance, so tinting it leaves the template's material alone.
     if (Material* shared = r->materials[size_t(colorMaterialIndex)].get()) {
-      _colorMaterial = shared->Copy();
+      _colorMaterial = shared->Copy(gameObject());
       r->SetMaterial(colorMaterialIndex, _colorMaterial.get());
     }
   }

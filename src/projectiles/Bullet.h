@@ -86,7 +86,7 @@ class Bullet : public Behaviour {
   Ref<Material> _colorMaterial;
   Ref<TrailRenderer> _trailRenderer;
   bool _isShot = false;
-  float _shootTime = 0.f;
+  double _shootTime = 0.0;
   Ref<Rigidbody> _rb;
   bool _isRaycastingBullet = false;
   Vec3 _shootDir{0.f};

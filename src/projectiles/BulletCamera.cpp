@@ -50,7 +50,7 @@ void BulletCamera::Start() {
 }
 
 void BulletCamera::Update() {
-  const float elapsed = Time::unscaledTime() - _startTime;
+  const float elapsed = float(Time::unscaledTime() - _startTime);
   const float dt = Time::unscaledDeltaTime();
   Transform* t = transform();
   Bullet* b = target.get();

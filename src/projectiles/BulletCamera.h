@@ -34,5 +34,5 @@ class BulletCamera : public Behaviour {
   Ref<Camera> _camera;
   Ref<Camera> _mainCam;
   bool _ending = false;
-  float _startTime = 0.f;
+  double _startTime = 0.0;
 };

@@ -51,6 +51,9 @@ struct GameManagerTest : ::testing::Test {
     }
     coins = engine->CreateAsset<IntVariable>();
     coins->OnAfterDeserialize();
+    // Stand-ins for data files, held here across scene loads.
+    engine->KeepAsset(config);
+    engine->KeepAsset(coins);
     engine->RegisterScene("Game", [this] {
       ++gameLoads;
       GameObject::Create("Stand");
@@ -284,6 +287,7 @@ TEST(IndexTest, MissingRegistryReadsEmptyAndIsLoadedAgainOnEachCall) {
 
 TEST_F(GameManagerTest, VariableKeepsItsLiveValueAcrossSceneReloads) {
   auto* bullets = engine->CreateAsset<FloatVariable>();
+  engine->KeepAsset(bullets);
   bullets->initialValue = 12.f;
   bullets->OnAfterDeserialize();
   EXPECT_EQ(bullets->value, 12.f);

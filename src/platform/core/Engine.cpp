@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/Asset.h"
 #include "platform/core/FieldCopy.h"
@@ -50,8 +51,8 @@ void Engine::Frame(float realDeltaTime) {
   dt = std::min(dt, _maximumDeltaTime);
   _unscaledDeltaTime = dt;
   _deltaTime = dt * _timeScale;
-  _unscaledTime += dt;
-  _time += _deltaTime;
+  _unscaledTime += double(dt);
+  _time += double(_deltaTime);
   ++_frameCount;
 
   for (auto& s : _systems) s->BeginFrame();
@@ -63,7 +64,7 @@ void Engine::Frame(float realDeltaTime) {
   int steps = 0;
   while (_fixedAccumulator >= _fixedDeltaTime - 1e-6f && steps < maxSteps) {
     _fixedAccumulator -= _fixedDeltaTime;
-    _fixedTime += _fixedDeltaTime;
+    _fixedTime += double(_fixedDeltaTime);
     _inFixedStep = true;
     for (auto& s : _systems) s->FixedStep(_fixedDeltaTime);
     _inFixedStep = false;
@@ -199,10 +200,116 @@ void Engine::DeactivateTree(GameObject* g) {
 
 void Engine::MarkSurvivor(GameObject* go) { go->transform()->root()->gameObject()->_survivor = true; }
 
-Asset* Engine::AdoptAsset(std::unique_ptr<Asset> asset) {
+Asset* Engine::AdoptAsset(std::unique_ptr<Asset> asset, const Object* owner) {
   Asset* raw = asset.get();
-  _assets.push_back(std::move(asset));
+  AssetEntry e;
+  e.asset = std::move(asset);
+  if (owner) {
+    e.owner = owner->handle();
+    ++_ownedAssets;
+  }
+  _assets.push_back(std::move(e));
   return raw;
+}
+
+void Engine::KeepAsset(Asset* asset) {
+  for (AssetEntry& e : _assets)
+    if (e.asset.get() == asset) {
+      e.kept = true;
+      return;
+    }
+}
+
+void Engine::FreeOrphanedAssets() {
+  _objectsFreed = false;
+  if (_ownedAssets == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < _assets.size(); ++r) {
+    AssetEntry& e = _assets[r];
+    if (e.owner && !ObjectRegistry::IsAlive(e.owner)) {
+      --_ownedAssets;
+      e.asset.reset();
+      continue;
+    }
+    if (w != r) _assets[w] = std::move(e);
+    ++w;
+  }
+  _assets.resize(w);
+}
+
+namespace {
+// Marks what the authored fields it is shown refer to.
+class AssetMarker final : public FieldVisitor {
+ public:
+  // Asset slot index -> position in the engine's list, and whether it was reached.
+  std::unordered_map<uint32_t, size_t> index;
+  std::vector<char> reached;
+  std::vector<Asset*> toVisit;
+
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Color&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Quat&) override {}
+  void Field(const char*, LayerMask&) override {}
+  void Field(const char*, FloatCurve&) override {}
+  void EnumField(const char*, int&, const EnumDesc&) override {}
+  void RefField(const char*, RefBase& v, const TypeDesc&) override { Reach(v); }
+  void AssetField(const char*, RefBase& v, const TypeDesc&) override { Reach(v); }
+  void ListField(const char*, ListAdapter& list) override {
+    for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(*this, i);
+  }
+  void StructField(const char*, StructAdapter& s) override { s.VisitFields(*this); }
+
+  void Reach(const RefBase& v) {
+    Object* o = v.GetObject();
+    if (!o) return;
+    auto it = index.find(o->handle().index);
+    if (it == index.end() || reached[it->second]) return;
+    reached[it->second] = 1;
+    toVisit.push_back(static_cast<Asset*>(o));
+  }
+};
+}  // namespace
+
+void Engine::FreeUnusedAssets() {
+  FreeOrphanedAssets();
+  AssetMarker marker;
+  marker.reached.assign(_assets.size(), 0);
+  for (size_t i = 0; i < _assets.size(); ++i) {
+    AssetEntry& e = _assets[i];
+    marker.index[e.asset->handle().index] = i;
+    // Roots: data files' assets, kept ones, and owned ones (their owner is alive).
+    if (e.kept || e.owner || !e.asset->assetPath.empty()) {
+      marker.reached[i] = 1;
+      marker.toVisit.push_back(e.asset.get());
+    }
+  }
+  auto visitObjects = [&](const std::vector<std::unique_ptr<GameObject>>& objects) {
+    for (const auto& g : objects)
+      if (g)
+        for (const auto& c : g->_components) c->Fields(marker);
+  };
+  visitObjects(_objects);
+  visitObjects(_prototypes);
+  while (!marker.toVisit.empty()) {
+    Asset* a = marker.toVisit.back();
+    marker.toVisit.pop_back();
+    a->Fields(marker);
+  }
+  size_t w = 0;
+  for (size_t r = 0; r < _assets.size(); ++r) {
+    if (!marker.reached[r]) {
+      _assets[r].asset.reset();
+      continue;
+    }
+    if (w != r) _assets[w] = std::move(_assets[r]);
+    ++w;
+  }
+  _assets.resize(w);
 }
 
 // ---- destruction ---------------------------------------------------------------
@@ -214,11 +321,11 @@ void Engine::DestroyDeferred(Object* o, float delay) {
     return;
   }
   if (dynamic_cast<Asset*>(o)) {
-    Log::Error("Destroy: assets live until shutdown and cannot be destroyed");
+    Log::Error("Destroy: an asset cannot be destroyed; a run-time one is freed with its owner or once unused");
     return;
   }
   if (delay > 0.f) {
-    _delayed.push_back({o->handle(), _time + delay});
+    _delayed.push_back({o->handle(), _time + double(delay)});
     return;
   }
   o->_destroying = true;
@@ -243,7 +350,7 @@ void Engine::FlushDestroyQueue() {
     for (const DelayedDestroy& d : _delayed) {
       Object* o = ObjectRegistry::Resolve(d.handle);
       if (!o) continue;
-      if (d.dueTime <= _time + 1e-6f) {
+      if (d.dueTime <= _time + 1e-6) {
         if (!o->_destroying) {
           o->_destroying = true;
           _destroyQueue.push_back(d.handle);
@@ -254,6 +361,7 @@ void Engine::FlushDestroyQueue() {
     }
     _delayed.swap(keep);
   }
+  const bool anyDestroyed = !_destroyQueue.empty();
   // OnDestroy may destroy more; those go in the same pass so nothing outlives its frame.
   while (!_destroyQueue.empty()) {
     std::vector<ObjectHandle> queue;
@@ -268,6 +376,7 @@ void Engine::FlushDestroyQueue() {
     }
   }
   CompactBehaviours();
+  if (anyDestroyed || _objectsFreed) FreeOrphanedAssets();
 }
 
 void Engine::CompactBehaviours() {
@@ -311,6 +420,7 @@ void Engine::DestroyComponent(Component* c) {
       comps.erase(it);
       break;
     }
+  _objectsFreed = true;
 }
 
 void Engine::DestroyObjectTree(GameObject* root) {
@@ -365,6 +475,7 @@ void Engine::DestroyObjectTree(GameObject* root) {
   if (rootIsPrototype) {
     _prototypes.erase(std::remove(_prototypes.begin(), _prototypes.end(), nullptr), _prototypes.end());
   }
+  _objectsFreed = true;
   if (!_shuttingDown) CompactBehaviours();
 }
 
@@ -495,6 +606,7 @@ void Engine::DoSceneLoad(const std::string& name) {
   for (ObjectHandle h : roots)
     if (auto* g = static_cast<GameObject*>(ObjectRegistry::Resolve(h))) DestroyObjectTree(g);
   FlushDestroyQueue();
+  FreeUnusedAssets();
   for (auto& s : _systems) s->OnSceneUnloaded();
 
   const std::string previous = _activeScene;

@@ -96,9 +96,11 @@ class Engine {
   // ---- time ----
   float deltaTime() const { return _inFixedStep ? _fixedDeltaTime : _deltaTime; }
   float unscaledDeltaTime() const { return _unscaledDeltaTime; }
-  float time() const { return _time; }
-  float unscaledTime() const { return _unscaledTime; }
-  float fixedTime() const { return _fixedTime; }
+  // Times since start-up are doubles: a float sum of 0.016 s frames is 1.6% short
+  // after nine hours and stops advancing at 524,288 s. Frame deltas stay float.
+  double time() const { return _time; }
+  double unscaledTime() const { return _unscaledTime; }
+  double fixedTime() const { return _fixedTime; }
   float timeScale() const { return _timeScale; }
   void SetTimeScale(float s) { _timeScale = s < 0.f ? 0.f : s; }
   int64_t frameCount() const { return _frameCount; }
@@ -131,12 +133,23 @@ class Engine {
   // ---- objects (used by GameObject and friends) ----
   const std::vector<GameObject*>& liveObjects() const { return _liveView; }
   size_t behaviourCount() const { return _behaviours.size(); }
-  // Takes ownership of an asset made at run time; it lives until shutdown.
-  Asset* AdoptAsset(std::unique_ptr<Asset> asset);
+  // Takes ownership of an asset made at run time (a material copy, a merged mesh).
+  // With an owner it is freed when the owner is (at the end of that frame's
+  // destruction); without one it is freed at a scene load once nothing refers to it:
+  // no authored field of a live object, a template or a kept asset, followed through
+  // assets that refer to others. Data files' assets and KeepAsset() ones live until
+  // shutdown. A Ref to a freed asset reads empty, like one to a destroyed object.
+  Asset* AdoptAsset(std::unique_ptr<Asset> asset, const Object* owner = nullptr);
   template <class T>
-  T* CreateAsset() {
-    return static_cast<T*>(AdoptAsset(std::make_unique<T>()));
+  T* CreateAsset(const Object* owner = nullptr) {
+    return static_cast<T*>(AdoptAsset(std::make_unique<T>(), owner));
   }
+  // Makes a run-time asset live until shutdown: a cache an engine system or a static
+  // holds privately, where the sweep cannot see it.
+  void KeepAsset(Asset* asset);
+  // Frees the run-time assets nothing refers to (see AdoptAsset); scene loads call it.
+  void FreeUnusedAssets();
+  size_t assetCount() const { return _assets.size(); }
 
   // Loads a data asset by its path under assets/ ("Index.json"), once per run; the
   // data layer installs the loader. nullptr when there is no such asset.
@@ -190,17 +203,25 @@ class Engine {
   std::vector<Behaviour*> _behaviours;  // in creation order; nulls compacted after a frame
   bool _behavioursDirty = false;
   std::vector<ObjectHandle> _pendingStart;  // behaviours waiting for Start
-  std::vector<std::unique_ptr<Asset>> _assets;
+  struct AssetEntry {
+    std::unique_ptr<Asset> asset;
+    ObjectHandle owner;  // freed with it, when set
+    bool kept = false;   // lives until shutdown
+  };
+  std::vector<AssetEntry> _assets;
+  size_t _ownedAssets = 0;      // entries with an owner
+  bool _objectsFreed = false;  // since owned assets were last looked at
+  void FreeOrphanedAssets();
 
   struct DelayedDestroy {
     ObjectHandle handle;
-    float dueTime;  // scaled
+    double dueTime;  // scaled
   };
   std::vector<DelayedDestroy> _delayed;
   std::vector<ObjectHandle> _destroyQueue;
 
   float _deltaTime = 0.f, _unscaledDeltaTime = 0.f;
-  float _time = 0.f, _unscaledTime = 0.f, _fixedTime = 0.f;
+  double _time = 0.0, _unscaledTime = 0.0, _fixedTime = 0.0;
   float _timeScale = 1.f;
   float _fixedAccumulator = 0.f;
   float _fixedDeltaTime = 0.02f;
@@ -222,13 +243,13 @@ class Engine {
 namespace Time {
 inline float deltaTime() { return Engine::Current().deltaTime(); }
 inline float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
-inline float time() { return Engine::Current().time(); }
-inline float unscaledTime() { return Engine::Current().unscaledTime(); }
+inline double time() { return Engine::Current().time(); }
+inline double unscaledTime() { return Engine::Current().unscaledTime(); }
 inline float timeScale() { return Engine::Current().timeScale(); }
 inline void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
 inline float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
 inline int64_t frameCount() { return Engine::Current().frameCount(); }
-inline float Now(Clock c) { return c == Clock::Scaled ? time() : unscaledTime(); }
+inline double Now(Clock c) { return c == Clock::Scaled ? time() : unscaledTime(); }
 inline float Delta(Clock c) { return c == Clock::Scaled ? deltaTime() : unscaledDeltaTime(); }
 }  // namespace Time
 

@@ -33,3 +33,28 @@ int Log::WarningCount() { return g_warnings; }
 int Log::ErrorCount() { return g_errors; }
 void Log::ResetCounts() { g_warnings = g_errors = 0; }
 void Log::SetVerbose(bool v) { g_verbose = v; }
+
+std::string Quoted(const std::string& text, size_t maxChars) {
+  auto escape = [](const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    for (unsigned char c : in) {
+      if (c < 0x20 || c == 0x7f) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(c));
+        out += buf;
+      } else {
+        out += char(c);
+      }
+    }
+    return out;
+  };
+  if (maxChars < 8) maxChars = 8;
+  if (text.size() <= maxChars) {
+    std::string e = escape(text);
+    if (e.size() <= maxChars + 3 * 8) return e;
+  }
+  // Keep the start and the end (a path's file name is at its end).
+  const size_t half = (maxChars - 3) / 2;
+  return escape(text.substr(0, half)) + "..." + escape(text.substr(text.size() - half));
+}

@@ -22,3 +22,9 @@ void ResetCounts();
 // Info messages are dropped unless verbose (the app turns it on with --verbose).
 void SetVerbose(bool verbose);
 }  // namespace Log
+
+// Text from a file or the command line as it may stand in a message: control bytes
+// (a NUL would end the message early on a terminal) written as \xNN, and anything
+// longer than `maxChars` cut to its start and end around "...", so a 10 MB path or
+// line never fills the log.
+std::string Quoted(const std::string& text, size_t maxChars = 80);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,6 +40,8 @@ constexpr int kMaxTreeDepth = 128;
 constexpr size_t kMaxTreeObjects = 1u << 16;
 // Files larger than this are not authored data.
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
+// Nor are paths longer than this (the file systems' own limit is 4096).
+constexpr size_t kMaxPathChars = 1024;
 
 // "a/./b//c.json" -> "a/b/c.json". Empty when the path leaves the assets folder
 // (absolute, "..") or is empty: data never names files outside it.
@@ -120,12 +125,67 @@ void AddCollected(Problems& p, const std::string& base, const std::vector<std::s
   }
 }
 
-std::string ParseMessage(const Json::parse_error& e) {
-  // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> from "line".
-  std::string m = e.what();
-  const size_t at = m.find("at line");
-  return "not valid JSON: " + (at == std::string::npos ? m : m.substr(at + 3));
+// Where the first number too large for a double stands in `text` ("line 3, column 12:
+// the number '1e999' is too large"); the JSON library names the number but not the place.
+std::string NumberOverflowMessage(const std::string& text) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {  // a string: skip it, escapes and all
+      for (++i, ++column; i < text.size() && text[i] != '"'; ++i, ++column) {
+        if (text[i] == '\\') ++i, ++column;
+        if (i < text.size() && text[i] == '\n') ++line, column = 0;
+      }
+      ++i, ++column;
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {  // comments
+      const bool block = text[i + 1] == '*';
+      for (i += 2, column += 2; i < text.size(); ++i, ++column) {
+        if (text[i] == '\n') {
+          ++line, column = 0;
+          if (!block) break;
+        } else if (block && text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+          i += 2, column += 2;
+          break;
+        }
+      }
+      continue;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i;
+      while (end < text.size() && std::strchr("+-0123456789.eE", text[end]) && text[end] != '\0') ++end;
+      const std::string token = text.substr(i, end - i);
+      if (std::isinf(std::strtod(token.c_str(), nullptr)))
+        return "not valid JSON: line " + std::to_string(line) + ", column " + std::to_string(column) +
+               ": the number '" + Quoted(token, 40) + "' is too large";
+      column += int(end - i);
+      i = end;
+      continue;
+    }
+    if (c == '\n') ++line, column = 0;
+    ++i, ++column;
+  }
+  return "not valid JSON: a number is too large";
 }
+
+// Parses a file's text; false with the message (placed at line and column) when it is
+// not JSON.
+bool ParseJsonText(const std::string& text, Json& doc, std::string& error) {
+  try {
+    doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    return true;
+  } catch (const Json::parse_error& e) {
+    const std::string m = e.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> from "line".
+    const size_t at = m.find("at line");
+    error = "not valid JSON: " + (at == std::string::npos ? m : m.substr(at + 3));
+  } catch (const Json::out_of_range&) {
+    error = NumberOverflowMessage(text);
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- building objects from JSON ---------------------------------------------------
@@ -182,10 +242,10 @@ class AssetDatabase::Loader final : public ReferenceResolver {
       found = t->gameObject();
     }
     if (!found) {
-      error = "no object at '" + path + "' in this file";
+      error = "no object at '" + Quoted(path, 200) + "' in this file";
       return nullptr;
     }
-    return PickReferenceTarget(found, "'" + path + "'", component, type, error);
+    return PickReferenceTarget(found, "'" + Quoted(path, 200) + "'", component, type, error);
   }
 
   Object* ResolveAsset(const std::string& path, const std::string& component, const TypeDesc& type,
@@ -197,7 +257,7 @@ class AssetDatabase::Loader final : public ReferenceResolver {
       return nullptr;
     }
     if (e->kind != Kind::Asset && e->kind != Kind::Template) {
-      error = "'" + path + "' is " + (e->kind == Kind::Scene ? "a scene" : "not an asset or a template");
+      error = "'" + Quoted(path, 200) + "' is " + (e->kind == Kind::Scene ? "a scene" : "not an asset or a template");
       return nullptr;
     }
     Object* o = _db.EntryObject(*e);
@@ -414,11 +474,11 @@ GameObject* AssetDatabase::Loader::Nest(const Json& j, const std::string& ptr, T
   std::string why;
   Entry* e = _db.LoadEntry(path, &why);
   if (!e) {
-    _p.Add(tp, "cannot use template '" + path + "': " + why);
+    _p.Add(tp, "cannot use template '" + Quoted(path, 200) + "': " + why);
     return nullptr;
   }
   if (e->kind != Kind::Template || !e->root) {
-    _p.Add(tp, "'" + path + "' is not a template");
+    _p.Add(tp, "'" + Quoted(path, 200) + "' is not a template");
     return nullptr;
   }
   if (!Room(ptr, e->objectCount, depth + e->treeDepth)) return nullptr;
@@ -592,9 +652,15 @@ Object* AssetDatabase::EntryObject(const Entry& e) const {
 }
 
 AssetDatabase::Entry* AssetDatabase::LoadEntry(const std::string& rawPath, std::string* whyNot) {
+  // A path is repeated in messages: one no file could have is refused short.
+  if (rawPath.size() > kMaxPathChars) {
+    *whyNot = "'" + Quoted(rawPath, 60) + "' is a path of " + std::to_string(rawPath.size()) +
+              " characters, expected at most " + std::to_string(kMaxPathChars);
+    return nullptr;
+  }
   const std::string path = Normalise(rawPath);
   if (path.empty()) {
-    *whyNot = "'" + rawPath + "' is not a path inside the assets folder";
+    *whyNot = "'" + Quoted(rawPath, 200) + "' is not a path inside the assets folder";
     return nullptr;
   }
   if (path == "Layers.json") {
@@ -654,11 +720,9 @@ AssetDatabase::Entry* AssetDatabase::LoadEntry(const std::string& rawPath, std::
 
 void AssetDatabase::BuildEntry(Entry& e, const std::string& path, const std::string& text, Problems& problems) {
   Json doc;
-  try {
-    doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& ex) {
+  if (std::string error; !ParseJsonText(text, doc, error)) {
     e.kind = Kind::Invalid;
-    problems.Add("", ParseMessage(ex));
+    problems.Add("", error);
     return;
   }
   if (!doc.is_object()) {
@@ -825,6 +889,12 @@ bool AssetDatabase::SceneAvailable(const std::string& name) {
   return e && e->kind == Kind::Scene && e->root;
 }
 
+GameObject* AssetDatabase::ScenePrototype(const std::string& name) {
+  std::string why;
+  Entry* e = LoadEntry("scenes/" + name + ".json", &why);
+  return e && e->kind == Kind::Scene ? e->root.get() : nullptr;
+}
+
 bool AssetDatabase::LoadSceneFile(const std::string& name) {
   const std::string path = "scenes/" + name + ".json";
   std::string why;
@@ -846,7 +916,7 @@ std::vector<std::string> AssetDatabase::Check(const std::string& rawPath) {
   std::string why;
   if (Entry* e = LoadEntry(rawPath, &why)) return e->problems;
   if (auto it = _entries.find(path); it != _entries.end() && it->second->failed) return it->second->problems;
-  return {(path.empty() ? rawPath : path) + ": " + why};
+  return {Quoted(path.empty() ? rawPath : path, 200) + ": " + why};
 }
 
 std::vector<std::string> AssetDatabase::ProblemsOf(const std::string& path) const {
@@ -864,8 +934,10 @@ bool AssetDatabase::LoadLayers() {
   _entries[path] = std::move(owned);
   Problems problems{path, {}};
   std::vector<std::pair<int, std::string>> names;
-  try {
-    const Json doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  Json doc;
+  if (std::string error; !ParseJsonText(text, doc, error)) {
+    problems.Add("", error);
+  } else {
     if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
       problems.Add("", "expected {\"layers\": {\"Name\": number, ...}}, got " + Describe(doc));
     } else {
@@ -890,8 +962,6 @@ bool AssetDatabase::LoadLayers() {
         if (!clash) names.push_back({l, it.key()});
       }
     }
-  } catch (const Json::parse_error& ex) {
-    problems.Add("", ParseMessage(ex));
   }
   e.problems = problems.lines;
   if (!problems.empty()) {

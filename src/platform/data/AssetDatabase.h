@@ -75,6 +75,9 @@ class AssetDatabase final : public EngineSystem {
   // Instantiates assets/scenes/<name>.json into the current scene. False when the
   // file is missing or refused.
   bool LoadSceneFile(const std::string& name);
+  // The prototype holding a scene file's root objects as its children (built once);
+  // nullptr when the file is missing or refused. For checks over a whole scene.
+  GameObject* ScenePrototype(const std::string& name);
 
   // ---- any file (validation) ----
   // Loads whatever the file is (data asset, template, scene, Layers.json) and returns

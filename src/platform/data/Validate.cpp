@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-int ValidateAssets(const std::string& dir, std::ostream& out) {
+int ValidateAssets(const std::string& dir, std::ostream& out, const ExtraChecks& extra) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     out << dir << ": not a folder\n";
@@ -51,6 +51,13 @@ int ValidateAssets(const std::string& dir, std::ostream& out) {
     const std::vector<std::string> lines = db.Check(f);
     if (lines.empty()) continue;
     ++badFiles;
+    problems += lines.size();
+    for (const std::string& l : lines) out << l << "\n";
+  }
+  if (extra) {
+    std::vector<std::string> lines;
+    extra(db, lines);
+    badFiles += lines.empty() ? 0 : 1;
     problems += lines.size();
     for (const std::string& l : lines) out << l << "\n";
   }

@@ -1,9 +1,12 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -76,7 +79,7 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
   int lineNo = 0;
   double lastTime = 0.0;
   auto fail = [&](const std::string& what) {
-    error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+    error = Quoted(fileName, 200) + ":" + std::to_string(lineNo) + ": " + what;
     out.clear();
     return false;
   };
@@ -86,10 +89,14 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
     std::vector<std::string> tok = Tokens(line);
     if (tok.empty() || tok[0][0] == '#') continue;
     ScriptEvent e;
-    if (!ParseNumber(tok[0], e.time) || e.time < 0.0)
-      return fail("expected a time in seconds (a number >= 0), got '" + tok[0] + "'");
+    // Tokens come from the file as they stand: quoted, so a NUL or a megabyte-long
+    // word cannot cut or flood the message.
+    auto got = [&](size_t i) { return ", got '" + Quoted(tok[i], 40) + "'"; };
+    if (!ParseNumber(tok[0], e.time) || e.time < 0.0) return fail("expected a time in seconds (a number >= 0)" + got(0));
+    if (e.time > kMaxScriptTime)
+      return fail("expected a time of at most " + Fixed(kMaxScriptTime, 0) + " s (a day)" + got(0));
     if (e.time < lastTime)
-      return fail("expected a time >= " + Fixed(lastTime, 6) + " (times never go backwards), got '" + tok[0] + "'");
+      return fail("expected a time >= " + Fixed(lastTime, 6) + " (times never go backwards)" + got(0));
     if (tok.size() < 2) return fail("expected 'press X Y', 'move X Y' or 'release' after the time");
     const std::string& verb = tok[1];
     size_t want = 0;
@@ -103,17 +110,17 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
       e.type = ScriptEvent::Type::Release;
       want = 2;
     } else {
-      return fail("expected 'press', 'move' or 'release', got '" + verb + "'");
+      return fail("expected 'press', 'move' or 'release'" + got(1));
     }
     if (want == 4) {
       if (tok.size() < 4) return fail("expected '" + verb + " X Y' with X and Y in pixels");
       double x = 0, y = 0;
-      if (!ParseNumber(tok[2], x)) return fail("expected X in pixels (a number), got '" + tok[2] + "'");
-      if (!ParseNumber(tok[3], y)) return fail("expected Y in pixels (a number), got '" + tok[3] + "'");
+      if (!ParseNumber(tok[2], x)) return fail("expected X in pixels (a number)" + got(2));
+      if (!ParseNumber(tok[3], y)) return fail("expected Y in pixels (a number)" + got(3));
       e.x = float(x);
       e.y = float(y);
     }
-    if (tok.size() > want) return fail("expected the end of the line after '" + verb + "', got '" + tok[want] + "'");
+    if (tok.size() > want) return fail("expected the end of the line after '" + verb + "'" + got(want));
     lastTime = e.time;
     out.push_back(e);
   }
@@ -122,9 +129,14 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
 }
 
 bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = Quoted(path, 200) + ": is a folder, expected a script file";
+    return false;
+  }
   std::ifstream f(path, std::ios::binary);
   if (!f) {
-    error = path + ": cannot open the script file";
+    error = Quoted(path, 200) + ": cannot open the script file";
     return false;
   }
   std::stringstream ss;

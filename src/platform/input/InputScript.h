@@ -24,6 +24,10 @@ struct ScriptEvent {
   bool operator==(const ScriptEvent&) const = default;
 };
 
+// The latest time an event may have: a script is played in real frames, so a line
+// at 1e9 s would keep a headless run going for ever.
+constexpr double kMaxScriptTime = 86400.0;
+
 // The unscaled time scripts, recordings and screenshots are timed on: with fixed
 // frames, the frame count times the step (exact, where the engine's float clock
 // drifts); otherwise the engine's unscaled time.

@@ -60,7 +60,7 @@ void InputSystem::BeginFrame() {
   // Observers may push (a recorder never does, but a test might): take the queue first.
   std::vector<InputEvent> events;
   events.swap(_queue);
-  const float now = Engine::HasCurrent() ? Engine::Current().unscaledTime() : 0.f;
+  const double now = Engine::HasCurrent() ? Engine::Current().unscaledTime() : 0.0;
   for (const InputEvent& e : events) {
     Apply(e);
     for (auto& [id, fn] : _observers) fn(e, now);

@@ -15,8 +15,8 @@ bool Material::IsBlended() const {
   return transparent || shader == "Sprite" || shader == "Text" || shader == "Particle" || shader == "Trail";
 }
 
-Material* Material::Copy() const {
-  Material* m = Engine::Current().CreateAsset<Material>();
+Material* Material::Copy(const Object* owner) const {
+  Material* m = Engine::Current().CreateAsset<Material>(owner);
   m->name = name;
   m->shader = shader;
   m->color = color;
@@ -27,8 +27,8 @@ Material* Material::Copy() const {
   return m;
 }
 
-Material* Material::Create(const std::string& shaderName, const Color& c) {
-  Material* m = Engine::Current().CreateAsset<Material>();
+Material* Material::Create(const std::string& shaderName, const Color& c, const Object* owner) {
+  Material* m = Engine::Current().CreateAsset<Material>(owner);
   m->name = shaderName;
   m->shader = shaderName;
   m->color = c;

@@ -30,7 +30,8 @@ class Material : public Asset {
   // Blended shaders and materials marked transparent draw after the opaque ones.
   bool IsBlended() const;
 
-  // A new run-time material with the same fields, owned by the Engine.
-  Material* Copy() const;
-  static Material* Create(const std::string& shader, const Color& color);
+  // A new run-time material with the same fields (see Engine::AdoptAsset for how long
+  // it lives: with `owner` when given, else until unused at a scene load).
+  Material* Copy(const Object* owner = nullptr) const;
+  static Material* Create(const std::string& shader, const Color& color, const Object* owner = nullptr);
 };

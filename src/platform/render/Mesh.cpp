@@ -79,8 +79,8 @@ std::string Mesh::Validate() const {
   return s;
 }
 
-Mesh* Mesh::Copy() const {
-  Mesh* m = Engine::Current().CreateAsset<Mesh>();
+Mesh* Mesh::Copy(const Object* owner) const {
+  Mesh* m = Engine::Current().CreateAsset<Mesh>(owner);
   m->name = name;
   m->vertices = vertices;
   m->normals = normals;
@@ -93,8 +93,8 @@ Mesh* Mesh::Copy() const {
   return m;
 }
 
-Mesh* Mesh::Combine(const std::vector<CombineInstance>& parts, bool mergeSubMeshes) {
-  Mesh* out = Engine::Current().CreateAsset<Mesh>();
+Mesh* Mesh::Combine(const std::vector<CombineInstance>& parts, bool mergeSubMeshes, const Object* owner) {
+  Mesh* out = Engine::Current().CreateAsset<Mesh>(owner);
   out->name = "Combined Mesh";
   bool anyNormals = false, anyColors = false, anyUv = false;
   for (const CombineInstance& p : parts) {

@@ -55,8 +55,9 @@ class Mesh : public Asset {
   // empty when the mesh can be drawn.
   std::string Validate() const;
 
-  // A new run-time mesh with the same data, owned by the Engine.
-  Mesh* Copy() const;
+  // A new run-time mesh with the same data (see Engine::AdoptAsset for how long it
+  // lives: with `owner` when given, else until unused at a scene load).
+  Mesh* Copy(const Object* owner = nullptr) const;
 
   // One part of a combination: a sub-mesh of a mesh (or all of it with -1) moved by a matrix.
   struct CombineInstance {
@@ -67,7 +68,8 @@ class Mesh : public Asset {
   // Combines the parts into one new mesh with the matrices applied (normals turned
   // with them). mergeSubMeshes puts everything into one sub-mesh; otherwise each part
   // becomes its own sub-mesh, in order.
-  static Mesh* Combine(const std::vector<CombineInstance>& parts, bool mergeSubMeshes = true);
+  static Mesh* Combine(const std::vector<CombineInstance>& parts, bool mergeSubMeshes = true,
+                       const Object* owner = nullptr);
 
   // Primitives, centred on the origin: a unit cube, a size x size plane facing +Y, a
   // unit quad in the XY plane facing -Z (towards a camera looking along +Z).

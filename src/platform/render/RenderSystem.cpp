@@ -252,6 +252,8 @@ struct RenderSystem::Impl {
   void Release();
   void MakeTarget(int w, int h);
   GpuMesh* Upload(const Mesh* m);
+  // Deletes the buffers of meshes and textures that were freed.
+  void ReleaseFreed();
   GLuint TextureFor(const Texture* t);
   void BindMaterial(const Material* m, bool instanced, const Color* tintOverride = nullptr,
                     const Texture* textureOverride = nullptr);
@@ -391,6 +393,31 @@ void RenderSystem::Impl::Release() {
   }
   fbo = 0;
   ready = false;
+}
+
+void RenderSystem::Impl::ReleaseFreed() {
+  if (!ready) return;
+  // An entry is kept while its slot still holds the asset it was made for.
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    const Object* o = ObjectRegistry::Resolve({it->first, it->second.generation});
+    if (o && dynamic_cast<const Mesh*>(o)) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    it = meshes.erase(it);
+  }
+  for (auto it = textures.begin(); it != textures.end();) {
+    const Object* o = ObjectRegistry::Resolve({it->first, it->second.generation});
+    if (o && dynamic_cast<const Texture*>(o)) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.id);
+    it = textures.erase(it);
+  }
 }
 
 GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
@@ -879,7 +906,7 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
   for (TrailRenderer* t : FindObjectsOfType<TrailRenderer>()) {
     if (!mask.Contains(t->layer()) || t->points().empty()) continue;
     items.push_back({0, dist(t->transform()->position()), [this, t] {
-                       const float now = Time::time();
+                       const double now = Time::time();
                        std::vector<TrailRenderer::Point> pts = t->points();
                        // The head follows the object while emitting.
                        if (t->emitting && glm::distance(pts.back().position, t->transform()->position()) > 1e-5f)
@@ -893,7 +920,7 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
                          Vec3 side = glm::cross(along, cameraPos - p);
                          const float len = glm::length(side);
                          side = len > 1e-6f ? side / len : Vector3::up;
-                         const float age = now - pts[i].birth;
+                         const float age = float(now - pts[i].birth);
                          const float w = t->WidthAt(age) * 0.5f;
                          const Vec4 c = t->ColorAt(age).ToVec4();
                          const float u = float(i) / float(pts.size() - 1);
@@ -1024,6 +1051,8 @@ void RenderSystem::Shutdown() {
 }
 
 bool RenderSystem::hasDevice() const { return _impl->ready; }
+void RenderSystem::OnSceneUnloaded() { _impl->ReleaseFreed(); }
+size_t RenderSystem::gpuResourceCount() const { return _impl->meshes.size() + _impl->textures.size(); }
 int RenderSystem::width() const { return _impl->width; }
 int RenderSystem::height() const { return _impl->height; }
 

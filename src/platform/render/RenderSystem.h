@@ -72,6 +72,11 @@ class RenderSystem : public EngineSystem {
                                std::span<const int> materialIds, std::span<const uint8_t> alive = {});
 
   void Render() override;
+  // Run-time meshes and textures are freed at scene loads (Engine::AdoptAsset): their
+  // buffers go with them.
+  void OnSceneUnloaded() override;
+  // Meshes and textures that have buffers on the device (tests and the long runs).
+  size_t gpuResourceCount() const;
   // With drawing off a frame draws nothing and only drops its queued instance batches;
   // headless runs draw just the frames they capture.
   void SetDrawing(bool on) { _drawing = on; }

@@ -20,7 +20,7 @@ Material* Renderer::material() {
   Material* shared = sharedMaterial();
   if (!shared) return nullptr;
   if (_ownCopy.get() == shared) return shared;
-  Material* copy = shared->Copy();
+  Material* copy = shared->Copy(gameObject());  // the renderer's own, gone with its object
   materials[0] = copy;
   _ownCopy = copy;
   return copy;

@@ -17,7 +17,7 @@ void TrailRenderer::Fields(FieldVisitor& v) {
 void TrailRenderer::OnEnable() { _points.clear(); }
 
 void TrailRenderer::LateUpdate() {
-  const float now = Time::time();
+  const double now = Time::time();
   // Points older than the trail's time are gone; the rest keep ageing even when
   // emitting has stopped, which is how the trail fades out.
   size_t dead = 0;

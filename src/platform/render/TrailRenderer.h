@@ -27,7 +27,7 @@ class TrailRenderer : public Renderer {
 
   struct Point {
     Vec3 position;
-    float birth;  // scaled time
+    double birth;  // scaled time
   };
   // Recorded points, oldest first (the object's current position is drawn as the head).
   const std::vector<Point>& points() const { return _points; }

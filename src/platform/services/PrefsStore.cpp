@@ -1,9 +1,11 @@
 #include "platform/services/PrefsStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,8 @@ std::map<std::string, int> g_values;
 bool g_loaded = false;
 bool g_interruptBeforeRename = false;
 bool g_writeFailureReported = false;
+int g_writeFailures = 0;
+uint64_t g_tmpCounter = 0;
 
 // FNV-1a, 64 bits: enough to catch a truncated or hand-edited file.
 std::string Checksum(const std::string& text) {
@@ -104,12 +108,34 @@ void SetAside(const std::string& path, const std::string& why) {
     Log::Warning("prefs: '" + path + "': " + why + "; kept as '" + backup + "', starting from defaults");
 }
 
+// Temporary files of writers that died before their rename (a crash, a kill): named
+// "<file>.tmp.<pid>.<n>", removed once no process of that id is alive.
+void RemoveStaleTemporaries(const std::string& dir) {
+  std::error_code ec;
+  const std::string prefix = std::string(PrefsStore::kFileName) + ".tmp.";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid <= 0 || pid == long(::getpid())) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still be busy
+    std::error_code rm;
+    fs::remove(it->path(), rm);
+  }
+}
+
 void EnsureLoaded() {
   if (g_loaded) return;
   g_loaded = true;
   g_values.clear();
   const std::string path = PrefsStore::FilePath();
   std::error_code ec;
+  RemoveStaleTemporaries(Application::persistentDataPath());
+  if (fs::is_directory(path, ec)) {
+    Log::Error("prefs: '" + path + "' is a folder, where the save file should be; remove or rename it. Starting "
+               "from defaults, and progress cannot be saved");
+    return;
+  }
   if (!fs::exists(path, ec)) return;  // a fresh install
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -140,6 +166,7 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 bool Fail(const std::string& what) {
+  ++g_writeFailures;
   if (!g_writeFailureReported)
     Log::Error("prefs: " + what + ": " + std::strerror(errno) + "; progress is kept in memory only");
   g_writeFailureReported = true;
@@ -188,16 +215,24 @@ void PrefsStore::Unload() {
 
 void PrefsStore::SetInterruptBeforeRenameForTests(bool on) { g_interruptBeforeRename = on; }
 
+int PrefsStore::WriteFailures() { return g_writeFailures; }
+
 bool PrefsStore::Flush() {
   EnsureLoaded();
   const std::string dir = Application::persistentDataPath();
   const std::string path = FilePath();
-  const std::string tmp = path + ".tmp";
+  // Each writer has its own temporary file, so two games on one save folder never
+  // write into or rename each other's.
+  const std::string tmp = path + ".tmp." + std::to_string(long(::getpid())) + "." + std::to_string(++g_tmpCounter);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
     errno = ec.value();
     return Fail("cannot create the save directory '" + dir + "'");
+  }
+  if (fs::is_directory(path, ec)) {
+    errno = EISDIR;
+    return Fail("cannot replace '" + path + "', a folder stands where the save file should be");
   }
 
   nlohmann::json j;
@@ -212,11 +247,17 @@ bool PrefsStore::Flush() {
   const int savedErrno = errno;
   ::close(fd);
   if (!written) {
+    ::unlink(tmp.c_str());  // a half-written file helps no one (and fills a full disk)
     errno = savedErrno;
     return Fail("cannot write '" + tmp + "'");
   }
   if (g_interruptBeforeRename) return false;
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return Fail("cannot replace '" + path + "'");
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int renameErrno = errno;
+    ::unlink(tmp.c_str());
+    errno = renameErrno;
+    return Fail("cannot replace '" + path + "'");
+  }
   // The rename itself reaches the disk only when the directory is synced.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -2,9 +2,11 @@
 // (Application::persistentDataPath()). Values live in memory and reach the disk with
 // Flush(). The file is read on first use.
 //
-// Saving is atomic: the new content goes to prefs.json.tmp, is synced to disk and then
-// renamed over prefs.json, and the directory is synced; a crash at any point leaves
-// either the old file or the new one. The file carries a format version and a
+// Saving is atomic: the new content goes to a temporary file of this writer's own
+// (prefs.json.tmp.<pid>.<n>), is synced to disk and then renamed over prefs.json, and
+// the directory is synced; a crash at any point leaves either the old file or the new
+// one. A failed write removes its temporary file; those left by a killed writer are
+// removed at the next load. The file carries a format version and a
 // checksum of its values. A file that does not parse, fails its checksum or has an
 // unknown version is moved aside as prefs.json.corrupt-N (the first free N), reported
 // once through Log, and the store starts from defaults.
@@ -24,8 +26,11 @@ class PrefsStore {
   static void DeleteKey(const std::string& key);
   // Removes every key and writes the empty store at once, so a reset survives a quit.
   static void DeleteAll();
-  // Writes the store to disk. False (reported through Log) when it could not.
+  // Writes the store to disk. False (reported through Log, once until a write works
+  // again) when it could not.
   static bool Flush();
+  // Flushes that failed since start; the app ends such a run with a failure status.
+  static int WriteFailures();
 
   // Forgets the values in memory; the next call reads the file again (what a restart
   // does). Changing the save directory does this.

@@ -55,12 +55,16 @@ void PublisherSdk::Record(AnalyticsEvent e) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::ofstream out(dir + kLogFileName, std::ios::app);
-  if (out) out << e.ToJson() << '\n';
-  if ((!out || ec) && !_writeFailureReported) {
-    Log::Warning(std::string("analytics: cannot append to '") + dir + kLogFileName +
+  // Flushed here: a full disk shows only when the buffer is written out.
+  if (out) out << e.ToJson() << '\n' << std::flush;
+  if (!out || ec) {
+    ++_writeFailures;
+    if (!_writeFailureReported)
+      Log::Error(std::string("analytics: cannot append to '") + dir + kLogFileName +
                  "'; events are kept in memory only");
     _writeFailureReported = true;
   }
+  if (_events.size() >= kEventsInMemory) _events.erase(_events.begin(), _events.begin() + kEventsInMemory / 2);
   _events.push_back(std::move(e));
 }
 

@@ -20,7 +20,7 @@ struct AnalyticsEvent {
   bool hasValue = false;
   float value = 0.f;  // the number of a design event
   int level = -1;     // the level index when sent (-1: not known)
-  float time = 0.f;   // unscaled seconds since start
+  double time = 0.0;  // unscaled seconds since start
   // The JSON line written to analytics.jsonl.
   std::string ToJson() const;
 };
@@ -57,7 +57,12 @@ class PublisherSdk final : public EngineSystem {
   void TrackDesignEvent(const std::string& name, float value);
 
   bool analyticsInitialized() const { return _analyticsInitialized; }
+  // The latest events, oldest first: at most kEventsInMemory (the file keeps them all),
+  // so a run of thousands of levels does not grow with them.
+  static constexpr size_t kEventsInMemory = 2048;
   const std::vector<AnalyticsEvent>& events() const { return _events; }
+  // Records that could not be appended to the log file in this run.
+  int WriteFailures() const { return _writeFailures; }
 
  private:
   void Record(AnalyticsEvent e);
@@ -74,4 +79,5 @@ class PublisherSdk final : public EngineSystem {
   std::function<int()> _levelIndex;
   std::vector<AnalyticsEvent> _events;
   bool _writeFailureReported = false;
+  int _writeFailures = 0;
 };

@@ -44,6 +44,8 @@ TEST(InputScript, MalformedLinesNameFileLineAndExpectation) {
       {"1 move 3 inf\n", "s.txt:1: expected Y in pixels (a number), got 'inf'"},
       {"1 release 3 4\n", "s.txt:1: expected the end of the line after 'release', got '3'"},
       {"1 press 3 4 5\n", "s.txt:1: expected the end of the line after 'press', got '5'"},
+      // A run lasts until its last event: a line at 1e9 s would never end.
+      {"1e9 release\n", "s.txt:1: expected a time of at most 86400 s (a day), got '1e9'"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> events;
@@ -59,6 +61,24 @@ TEST(InputScript, MissingFileIsAnError) {
   std::string error;
   EXPECT_FALSE(LoadInputScript("/nonexistent/dir/script.txt", events, error));
   EXPECT_EQ(error, "/nonexistent/dir/script.txt: cannot open the script file");
+  // A folder opens as a stream that reads nothing: it is not an empty script.
+  EXPECT_FALSE(LoadInputScript("/tmp", events, error));
+  EXPECT_EQ(error, "/tmp: is a folder, expected a script file");
+}
+
+TEST(InputScript, ControlBytesAndHugeWordsStayShortAndVisibleInTheMessage) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  const std::string nul = std::string("1 pr\0ess 3 4\n", 14);
+  EXPECT_FALSE(ParseInputScript(nul, "s.txt", events, error));
+  EXPECT_EQ(error, "s.txt:1: expected 'press', 'move' or 'release', got 'pr\\x00ess'");
+  EXPECT_EQ(error.find('\0'), std::string::npos);
+
+  const std::string huge = "1 " + std::string(1 << 20, 'a') + "z 3 4\n";
+  EXPECT_FALSE(ParseInputScript(huge, "s.txt", events, error));
+  EXPECT_LT(error.size(), 120u) << error.substr(0, 200);
+  EXPECT_NE(error.find("aaa...aaa"), std::string::npos) << error;
+  EXPECT_EQ(error.substr(error.size() - 3), "az'") << error;  // its start and its end
 }
 
 TEST(InputScript, PlaybackDeliversEachEventInTheFrameItIsDueAndRecordingWritesItBack) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,13 @@ struct PrefsStoreTest : ::testing::Test {
   }
   // What a restart does: forget memory, read the file again.
   void Restart() { PrefsStore::Unload(); }
+  // Temporary files of the store's writers left in the folder.
+  int Temporaries() const {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+      n += e.path().filename().string().rfind("prefs.json.tmp", 0) == 0;
+    return n;
+  }
 };
 
 TEST_F(PrefsStoreTest, KeysSurviveARestartOnlyOnceFlushed) {
@@ -37,7 +49,7 @@ TEST_F(PrefsStoreTest, KeysSurviveARestartOnlyOnceFlushed) {
   Restart();
   EXPECT_EQ(PrefsStore::GetInt("LevelIndex", 0), 3);
   EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", 0), -20);
-  EXPECT_FALSE(dir.Exists("prefs.json.tmp"));
+  EXPECT_EQ(Temporaries(), 0);
 
   PrefsStore::DeleteAll();  // written through at once
   Restart();
@@ -53,21 +65,22 @@ TEST_F(PrefsStoreTest, InterruptedWriteKeepsThePreviousSave) {
   PrefsStore::SetInt("PlayerCoins", 250);
   PrefsStore::SetInterruptBeforeRenameForTests(true);
   EXPECT_FALSE(PrefsStore::Flush());  // "crashes" between the temporary file and the rename
-  EXPECT_TRUE(dir.Exists("prefs.json.tmp"));
+  EXPECT_EQ(Temporaries(), 1);
   EXPECT_EQ(dir.Read("prefs.json"), before);
   PrefsStore::SetInterruptBeforeRenameForTests(false);
   Restart();
   EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", 0), 100);
 
-  // A half-written temporary file from an earlier crash is ignored, then replaced.
-  dir.Write("prefs.json.tmp", "{\"version\": 1, \"val");
+  // A half-written temporary file of a writer that was killed is ignored, and removed
+  // once no such process is alive (ids above the kernel's largest are never alive).
+  dir.Write("prefs.json.tmp.999999999.1", "{\"version\": 1, \"val");
   Restart();
   EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", 0), 100);
   PrefsStore::SetInt("PlayerCoins", 300);
   EXPECT_TRUE(PrefsStore::Flush());
   Restart();
   EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", 0), 300);
-  EXPECT_FALSE(dir.Exists("prefs.json.tmp"));
+  EXPECT_FALSE(dir.Exists("prefs.json.tmp.999999999.1"));
   EXPECT_TRUE(warnings.empty());
 }
 
@@ -127,6 +140,74 @@ TEST_F(PrefsStoreTest, UnwritableDirectoryIsReportedOnceAndMemoryKept) {
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(PrefsStore::GetInt("LevelIndex", 0), 5);
   Application::SetPersistentDataPath(dir.path.string());
+}
+
+TEST_F(PrefsStoreTest, FullDiskLeavesTheOldSaveAndNoTemporaryFileAndIsCounted) {
+  PrefsStore::SetInt("PlayerCoins", 100);
+  ASSERT_TRUE(PrefsStore::Flush());
+  const std::string before = dir.Read("prefs.json");
+  const int failuresBefore = PrefsStore::WriteFailures();
+
+  // A file size limit makes write() fail as a full disk does (EFBIG instead of ENOSPC).
+  PrefsStore::SetInt("PlayerCoins", 250);
+  struct rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  const bool flushed = PrefsStore::Flush();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(flushed);
+  EXPECT_EQ(Temporaries(), 0);
+  EXPECT_EQ(dir.Read("prefs.json"), before);
+  EXPECT_EQ(PrefsStore::WriteFailures(), failuresBefore + 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("cannot write"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(PrefsStore::Flush());  // room again
+  Restart();
+  EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", 0), 250);
+}
+
+TEST_F(PrefsStoreTest, AFolderWhereTheSaveShouldBeIsNamedAsSuch) {
+  std::filesystem::create_directory(dir.File("prefs.json"));
+  EXPECT_EQ(PrefsStore::GetInt("LevelIndex", 7), 7);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("is a folder"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[0].find("JSON"), std::string::npos) << warnings[0];
+  PrefsStore::SetInt("LevelIndex", 3);
+  EXPECT_FALSE(PrefsStore::Flush());
+  EXPECT_EQ(Temporaries(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("prefs.json")));  // never moved or removed
+}
+
+TEST_F(PrefsStoreTest, TwoGamesSavingIntoOneFolderNeverCollide) {
+  PrefsStore::SetInt("LevelIndex", 1);
+  ASSERT_TRUE(PrefsStore::Flush());
+  // Another process flushes as fast as this one; every save of both must land whole.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  auto saveMany = [] {
+    int failed = 0;
+    for (int i = 0; i < 200; ++i) {
+      PrefsStore::SetInt("PlayerCoins", i);
+      failed += !PrefsStore::Flush();
+    }
+    return failed;
+  };
+  if (child == 0) _exit(saveMany());
+  const int failedHere = saveMany();
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(failedHere, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  EXPECT_EQ(Temporaries(), 0);
+  Restart();
+  EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", -1), 199);
 }
 
 }  // namespace
