@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/AllTypes.h"
+#include "app/AllTypes.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"

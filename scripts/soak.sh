@@ -13,7 +13,7 @@
 #       (seconds, levels done, RSS in KB); prints the first sample after 20 levels,
 #       the last one, and the growth between them.
 #
-# Environment: OUT (a folder for the logs, default a new one under /tmp), FIXED_DT
+# Environment: BIN (the game binary), OUT (a folder for the logs, default a new one under /tmp), FIXED_DT
 # (default 0.02), SEED (first seed, default 1). Run it under `nice`; it uses one core
 # a job.
 set -uo pipefail
@@ -32,7 +32,7 @@ seed0="${SEED:-1}"
 case "$mode" in
 sanitizers)
   jobs="${3:-3}"
-  bin=build/test/chromashot
+  bin="${BIN:-build/test/chromashot}"
   [[ -x "$bin" ]] || { echo "soak: $bin is missing (cmake --build --preset test)"; exit 2; }
   per=$(((levels + jobs - 1) / jobs))
   echo "soak: $levels levels under the sanitizers, $jobs runs of $per, logs in $out"
@@ -70,7 +70,7 @@ sanitizers)
   ;;
 long)
   every="${3:-10}"
-  bin=build/release/chromashot
+  bin="${BIN:-build/release/chromashot}"
   [[ -x "$bin" ]] || { echo "soak: $bin is missing (cmake --build --preset release)"; exit 2; }
   log="$out/long.log"
   samples="$out/long-memory.tsv"

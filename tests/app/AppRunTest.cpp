@@ -15,6 +15,8 @@
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/services/AppInfo.h"
+#include "platform/services/PrefsStore.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -71,11 +73,102 @@ TEST(AppBinary, ExitStatusesOfPlainRuns) {
       {"--headless --frames 2 --audio-out '" + (tmp.path / "no-dir" / "mix.wav").string() + "'" + save, 2,
        "chromashot: --audio-out: cannot write"},
       {"validate '" + (tmp.path / "nothing-here").string() + "'", 2, ""},
+      // Values that would make a run hang.
+      {"--headless --fixed-dt 1e-30" + save, 2, "--fixed-dt: expected a frame time in seconds, from 0.0001 to 0.333"},
+      {"--headless --script '" + tmp.path.string() + "'" + save, 2, "is a folder, expected a script file"},
   };
   for (const Case& c : cases) {
     RunResult r = RunBinary(c.args, tmp.path);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.output), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+// The saved level index read and written around one won level of the bot.
+struct SaveCase {
+  const char* what;
+  int savedLevel;          // -1: no save yet
+  bool folderForTheSave;   // a folder stands where prefs.json should be
+  std::string args;
+  int status;
+  const char* output;
+  int levelAfter;          // -1: not checked
+};
+
+int StoredLevel(const fs::path& dir) {
+  Application::SetPersistentDataPath(dir.string());
+  PrefsStore::Unload();
+  const int level = PrefsStore::GetInt("LevelIndex", -1);
+  PrefsStore::Unload();
+  Application::SetPersistentDataPath("");
+  return level;
+}
+
+TEST(AppBinary, SavedProgressAroundAWonLevel) {
+  const SaveCase cases[] = {
+      {"a chosen level keeps the saved index", 50, false, "--level 0", 0, "level 0: won", 50},
+      {"an index at the largest integer stays there", 2147483647, false, "", 0, "level 2147483647: won", 2147483647},
+      {"a folder where the save should be fails the run", -1, true, "", 1, "a folder stands where the save file should be", -1},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    const fs::path save = tmp.path / "save";
+    fs::create_directories(save);
+    if (c.savedLevel >= 0) {
+      Application::SetPersistentDataPath(save.string());
+      PrefsStore::Unload();
+      PrefsStore::SetInt("LevelIndex", c.savedLevel);
+      ASSERT_TRUE(PrefsStore::Flush());
+      PrefsStore::Unload();
+      Application::SetPersistentDataPath("");
+    }
+    if (c.folderForTheSave) fs::create_directories(save / "prefs.json");
+    RunResult r = RunBinary("--headless --fixed-dt 0.033 --bot-levels 1 --save-dir '" + save.string() + "' " + c.args,
+                            tmp.path);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
+    if (c.levelAfter >= 0) EXPECT_EQ(StoredLevel(save), c.levelAfter);
+  }
+}
+
+// Data that `validate` used to accept but that leaves the game on one screen for ever:
+// refused by validate with file and place, and a run on it stops with a reason.
+TEST(AppBinary, DataThatWouldLeaveTheGameIdleIsRefused) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* problem;  // in validate's list
+    int playStatus;
+    const char* playOutput;
+  } cases[] = {
+      // The scenes that name the refused config are refused with it: the game cannot start.
+      {"GameConfig.json", R"({"type": "GameConfig", "fields": {"levels": []}})",
+       "GameConfig.json: /fields/levels: expected at least one level template", 2, "cannot start in 'Loader'"},
+      {"GameConfig.json", R"({"type": "GameConfig"})", "GameConfig.json: /fields/levels: expected at least one level template",
+       2, "cannot start in 'Loader'"},
+      {"scenes/Loader.json",
+       R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]}, {"name": "Loader", "components": [{"type": "Loader"}]}]})",
+       "config: expected the game config", 2, "cannot start in 'Loader'"},
+      {"scenes/Loader.json",
+       R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager", "fields": {"config": {"asset": "GameConfig.json"}}}]}]})",
+       "scenes/Loader.json: expected an object with a Loader", 1, "has no Loader: nothing opens the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.text);
+    TempDir tmp;
+    const fs::path assets = tmp.path / "assets";
+    fs::copy(fs::path(CHROMASHOT_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    WriteFile(assets / c.file, c.text);
+    RunResult v = RunBinary("validate '" + assets.string() + "'", tmp.path);
+    EXPECT_EQ(v.status, 1) << v.output;
+    EXPECT_NE(v.output.find(c.problem), std::string::npos) << v.output;
+    // The game reads ./assets when there is one.
+    RunResult p = RunBinary("--headless --fixed-dt 0.05 --bot-levels 1 --save-dir '" + (tmp.path / "save").string() + "'",
+                            tmp.path, "cd '" + tmp.path.string() + "' &&");
+    EXPECT_EQ(p.status, c.playStatus) << p.output;
+    EXPECT_NE(p.output.find(c.playOutput), std::string::npos) << p.output;
   }
 }
 

@@ -111,4 +111,16 @@ TEST(Content, TheBotWinsTheTutorialsAndRepeatsItself) {
   EXPECT_EQ(BotLines(2), first);
 }
 
+// A scene in which no level ever comes up (data gone wrong): each wait ends as a
+// level that timed out, the scene is tried again, and the run reaches its end.
+TEST(Content, TheBotGivesUpOnALevelThatNeverStartsAndGoesOn) {
+  ScenarioRun run(-1, "Empty", 0.05f, 1);
+  auto* bot = run.engine().AddSystem<PlaytestBot>(2);
+  bot->levelTimeLimit = 2.f;
+  EXPECT_TRUE(run.Run(10.f, [&] { return bot->finished(); }));
+  ASSERT_EQ(bot->results().size(), 2u);
+  for (const auto& r : bot->results()) EXPECT_EQ(r.outcome, "timeout");
+  EXPECT_NE(PlaytestBot::FormatSummary(bot->results()).find("2 timed out"), std::string::npos);
+}
+
 }  // namespace

@@ -474,7 +474,7 @@ GameObject* AssetDatabase::Loader::Nest(const Json& j, const std::string& ptr, T
   std::string why;
   Entry* e = _db.LoadEntry(path, &why);
   if (!e) {
-    _p.Add(tp, "cannot use template '" + Quoted(path, 200) + "': " + why);
+    _p.Add(tp, "cannot use template '" + Quoted(path, 60) + "': " + why);
     return nullptr;
   }
   if (e->kind != Kind::Template || !e->root) {

@@ -129,6 +129,11 @@ std::vector<BadCase> Cases() {
        "t.json",
        LoadAs::Template,
        {"t.json: /: not valid JSON: line 1, column"}},
+      {"a number too large for a double, placed at its line and column",
+       {{"t.json", "{\"name\": \"T\",\n \"components\": [{\"type\": \"TestMover\", \"fields\": {\"count\": 1e999}}]}"}},
+       "t.json",
+       LoadAs::Template,
+       {"t.json: /: not valid JSON: line 2, column 59: the number '1e999' is too large"}},
       {"colour channel out of range, every problem in one report",
        {{"c.json", R"({"type": "TestColor", "fields": {"color": [2, 0, -1]}, "extra": true})"}},
        "c.json",
@@ -208,6 +213,25 @@ TEST_F(DataFixture, MalformedFilesAreRefusedWithFilePathAndExpectation) {
   engine.RunFrames(3, 0.02f);
   ASSERT_TRUE(db->InstantiateTemplate("templates/Gun.json"));
   EXPECT_TRUE(errors.empty()) << AllErrors();
+}
+
+// A path of megabytes (a generated or damaged file) is refused in a line of its own
+// length, not repeated whole.
+TEST_F(DataFixture, AHugePathIsRefusedInAShortMessage) {
+  const std::string path(10u << 20, 'a');
+  const std::string text = R"({"name": "T", "children": [{"template": ")" + path + R"("}]})";
+  AssetDatabase bad("unused", false);
+  bad.SetFileReader([&](const std::string& p, std::string& out) {
+    if (p != "t.json") return false;
+    out = text;
+    return true;
+  });
+  errors.clear();
+  EXPECT_EQ(bad.LoadTemplate("t.json"), nullptr);
+  const std::string reported = AllErrors();
+  EXPECT_LT(reported.size(), 400u) << reported.substr(0, 400);
+  EXPECT_NE(reported.find("t.json: /children/0/template: cannot use template"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("is a path of 10485760 characters, expected at most 1024"), std::string::npos) << reported;
 }
 
 // An asset refused because of a bad reference leaves nothing behind that others could use.
