@@ -39,7 +39,7 @@ set(GAME_ORDER common figures characters props flow projectiles aiming ui hud sc
 # "<including file>|<included header>".
 set(EXCEPTIONS
   # Enemies find the player they walk to and attack with a scene-wide look-up.
-  "src/characters/CharacterPlatform.cpp|flow/Player.h"
+  "src/characters/VoxelColorCharacter.cpp|flow/Player.h"
   # The voxel materials are the index's.
   "src/characters/MaterialManager.cpp|flow/Index.h"
   # Villagers read the level index from the game manager.

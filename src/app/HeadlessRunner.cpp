@@ -13,7 +13,7 @@ double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// Rigid bodies and voxels in Bullet, and loose voxels shown, this frame.
+// Rigid bodies and voxels in the Bullet physics world, and loose voxels shown, this frame.
 void Counts(int& bodies, int& voxels) {
   bodies = voxels = 0;
   PhysicsWorld* world = PhysicsWorld::Current();

@@ -5,6 +5,7 @@
 #include "characters/VoxelColorCharacter.h"
 #include "figures/VoxelPile.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -66,7 +67,7 @@ void BodyPart::AssignMaterial(const Color& c, Material* mat) {
   _voxelMaterial = indestructible ? MaterialManager::Instance()->IndestructibleMaterial() : mat;
 }
 
-void BodyPart::DisableCollider() { CharacterPlatform::DisableColliders(gameObject()); }
+void BodyPart::DisableCollider() { DisableColliders(gameObject()); }
 
 // ---- hit --------------------------------------------------------------------------
 
@@ -74,7 +75,7 @@ void BodyPart::Hit(bool secondaryHit) {
   if (impostorPart.WasSet()) {
     // An impostor passes the hit on and vanishes, without ever counting as destroyed.
     if (BodyPart* real = impostorPart.get()) real->Hit(secondaryHit);
-    CharacterPlatform::RemoveColliders(gameObject());
+    RemoveColliders(gameObject());
     Destroy(gameObject());
     return;
   }
@@ -113,7 +114,7 @@ void BodyPart::Hit(bool secondaryHit) {
 void BodyPart::DestroyPart(bool explode) {
   if (_isDestroyed) return;
   if (impostorPart.WasSet()) {
-    CharacterPlatform::RemoveColliders(gameObject());
+    RemoveColliders(gameObject());
     Destroy(gameObject());
     return;
   }
@@ -144,7 +145,7 @@ void BodyPart::DestroyPart(bool explode) {
   }
   _isExploding = explode;
 
-  CharacterPlatform::RemoveColliders(gameObject());
+  RemoveColliders(gameObject());
   BurstStep();
   _isDestroyed = true;
 
@@ -244,7 +245,7 @@ void BodyPart::FreezeAndMerge(GameObject* destroyedState, VoxelPile* pile, const
 void BodyPart::OnTriggerEnter(Collider* other) {
   VoxelColorCharacter* owner = _character.get();
   if (!owner || !other || owner->HasInteractionObject()) return;
-  GameObject* g = CharacterPlatform::ColliderObject(other);
+  GameObject* g = other->gameObject();
   if (!g) return;
   if (CharacterPlatform::IsDestructible(g)) {
     owner->SetInteractionObject(g);

@@ -37,6 +37,8 @@ class BodyPart : public ShootablePart {
   std::string lostPartAnimatorPropertyName;
   float animationPropertyDelay = 0.f;  // s of real time
   float dependentPartsDelay = 0.f;     // s, added to each dependent part's delay
+
+  // Run-time state, not authored:
   // The owner's sub-mesh showing this part; written by the owner's material set-up.
   int subMeshIndex = 0;
   // Destruction scheduled (as a dependent part, or every part once the head is hit).

@@ -1,28 +1,12 @@
-// The enemy's seams to things other subsystems own: the player, props an enemy can
-// pick up or kick, the crowd and colliders. Kept in one place so the rules in the components read plainly.
+// The enemy's seams to the props it can pick up or kick, which the prop subsystem
+// owns. Kept in one place so the rules in the components read plainly.
 #pragma once
 
 #include <string>
 
 #include "platform/core/GameObject.h"
 
-class Collider;
-
 namespace CharacterPlatform {
-// The player's transform, or nullptr when the scene has no player.
-Transform* FindPlayer();
-// Joins the enemy's CrowdAgent, if it has one, to the scene's CrowdArea, if any.
-void JoinCrowd(GameObject* enemy);
-
-// ---- colliders ----
-// Switches off every collider on the object (it can no longer be hit or touch props).
-void DisableColliders(GameObject* g);
-// Removes every collider on the object.
-void RemoveColliders(GameObject* g);
-GameObject* ColliderObject(Collider* c);
-// An instantaneous push (momentum change) on the object's rigid body, if it has one.
-void ApplyImpulse(GameObject* g, const Vec3& impulse);
-
 // ---- props ----
 // Props are found by their component's type name, so the enemy needs no knowledge of
 // the prop subsystem's classes; the queries answer "no" until that subsystem exists.

@@ -31,7 +31,7 @@ void VillagerFigure::Awake() {
   for (Transform* child : std::vector<Transform*>(root->transform()->children())) {
     if (std::find(before.begin(), before.end(), child) != before.end()) continue;
     // Removed at once, not at the end of the frame: a part collider left on the
-    // kinematic body for a frame would touch enemies and bullets as the villager.
+    // kinematic body for a frame would touch enemies and missiles as the villager.
     for (Collider* c : child->gameObject()->GetComponentsInChildren<Collider>(true)) DestroyImmediate(c);
     for (VoxelPile* p : child->gameObject()->GetComponentsInChildren<VoxelPile>(true)) DestroyImmediate(p);
   }

@@ -11,6 +11,24 @@
 #include "platform/core/Random.h"
 #include "platform/tween/Tween.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "flow/Player.h"
+#include "platform/nav/CrowdArea.h"  // before CrowdAgent.h, whose fields need it whole
+#include "platform/nav/CrowdAgent.h"
+
+namespace {
+// The player's transform, or nullptr when the scene has no player.
+Transform* FindPlayer() {
+  Player* p = FindObjectOfType<Player>();
+  return p ? p->transform() : nullptr;
+}
+
+// Joins the enemy's CrowdAgent, if it has one, to the scene's CrowdArea, if any.
+void JoinCrowd(GameObject* enemy) {
+  CrowdAgent* agent = enemy->GetComponent<CrowdAgent>();
+  if (!agent) return;
+  if (CrowdArea* area = FindObjectOfType<CrowdArea>()) agent->Join(area);
+}
+}  // namespace
 
 int VoxelColorCharacter::SpeedCached = Animator::StringToHash("Speed");
 
@@ -106,7 +124,7 @@ void VoxelColorCharacter::Start() {
     agent->speed = walkSpeed;
     agent->angularSpeed = turnSpeed;
   }
-  CharacterPlatform::JoinCrowd(gameObject());
+  JoinCrowd(gameObject());
 
   if (spawnY != 0.f) {
     _waitingToFall = true;
@@ -265,7 +283,7 @@ void VoxelColorCharacter::AssignTarget() {
     }
     ++_patrolTargetIndex;
   } else if (targetPlayer) {
-    if (Transform* player = CharacterPlatform::FindPlayer()) {
+    if (Transform* player = FindPlayer()) {
       _targetPos = player->position();
       _isTargetingPlayerNow = true;
     }
@@ -279,7 +297,7 @@ void VoxelColorCharacter::AssignTarget() {
 
 void VoxelColorCharacter::UpdatePlayerPosition() {
   if (!PatrolApplies() && targetPlayer) {
-    if (Transform* player = CharacterPlatform::FindPlayer()) _targetPos = player->position();
+    if (Transform* player = FindPlayer()) _targetPos = player->position();
   }
   if (NavMeshAgent* agent = _navMeshAgent.get()) agent->SetDestination(_targetPos);
 }

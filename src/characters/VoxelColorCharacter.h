@@ -59,7 +59,7 @@ class VoxelColorCharacter : public Behaviour {
   VoxelColorCharacter();
   ~VoxelColorCharacter() override;
 
-  // Raised once when the enemy's death is detected.
+  // Not authored: raised once when the enemy's death is detected.
   CharacterEvent OnDeath;
 
   Ref<SkinnedMeshRenderer> renderer;  // defaults to the first one among the descendants

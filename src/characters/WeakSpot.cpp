@@ -1,9 +1,10 @@
 #include "characters/WeakSpot.h"
 
-#include "characters/CharacterPlatform.h"
 #include "characters/MaterialManager.h"
 #include "figures/VoxelPile.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
@@ -37,7 +38,7 @@ void WeakSpot::Hit() {
   _destroyed = true;
   if (GameObject* d = destroyedState.get()) d->SetActive(true);
   if (GameObject* n = normalState.get()) n->SetActive(false);
-  CharacterPlatform::DisableColliders(gameObject());
+  DisableColliders(gameObject());
   if (FeedbackPlayer* f = breakFeedback.get()) {
     f->transform()->SetPosition(transform()->position());
     f->PlayFeedbacks();
@@ -66,6 +67,6 @@ void WeakSpot::Hit() {
     t->gameObject()->SetActive(true);
     t->SetParent(nullptr, true);
     const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
-    CharacterPlatform::ApplyImpulse(t->gameObject(), push);
+    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>()) rb->AddForce(push, ForceMode::Impulse);
   }
 }

@@ -31,6 +31,8 @@ class Level : public Behaviour {
   AssetRef<LevelTheme> theme;
   // The segments in play order; exactly one is active at a time.
   std::vector<Ref<Transform>> levelSegments;
+
+  // Run-time state, not authored:
   // Half a second after the level starts: the colour of every active body part, in scene order.
   std::vector<Color> allColorsThatExisted;
 

@@ -84,7 +84,7 @@ void ShowcaseVoxelBurst::Start() {
     _spin[i] = Random::Range(0.f, 360.f);
     _material[i] = Random::Range(0, int(_materials.size()));
   }
-  // With a physics world the cubes are real loose voxels on Bullet; without one they
+  // With a physics world the cubes are real loose voxels on the Bullet library; without one they
   // fly on the simple motion below.
   _group = 0;
   if (PhysicsWorld* world = PhysicsWorld::Current()) {

@@ -164,3 +164,16 @@ Vec3 Collider::ClosestPoint(const Vec3& point) const {
   }
   return t->position();
 }
+
+void DisableColliders(GameObject* g) {
+  if (!g) return;
+  for (Collider* c : g->GetComponents<Collider>()) c->SetEnabled(false);
+}
+
+void RemoveColliders(GameObject* g) {
+  if (!g) return;
+  for (Collider* c : g->GetComponents<Collider>()) {
+    c->SetEnabled(false);
+    Destroy(c);
+  }
+}

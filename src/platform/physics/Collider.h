@@ -53,6 +53,11 @@ class Collider : public Behaviour {
   ColliderRecord* _record = nullptr;
 };
 
+// Switches off every collider on the object: it can no longer be hit nor touch anything.
+void DisableColliders(GameObject* g);
+// Switches off and removes every collider on the object.
+void RemoveColliders(GameObject* g);
+
 // The world's handle on a collider's record (used by the world only).
 struct PhysicsWorldAccess {
   static ColliderRecord*& Record(Collider* c) { return c->_record; }

@@ -1,7 +1,7 @@
 // Scene queries and the shared physics settings: ray casts, sphere casts and overlap
 // spheres against the current PhysicsWorld, the layer collision matrix and gravity.
 // Also the small value types the physics moments hand to components (RaycastHit,
-// Collision). No Bullet type appears here.
+// Collision). No type of the Bullet library appears here.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,4 @@
-// Private to the physics module: the Bullet objects behind PhysicsWorld, Collider and
+// Private to the physics module: the Bullet library's objects behind PhysicsWorld, Collider and
 // Rigidbody. Nothing outside src/platform/physics includes this.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The Bullet world behind colliders and rigid bodies: registration, keeping Bullet
+// The Bullet physics library's world behind colliders and rigid bodies: registration, keeping Bullet
 // and the transforms in step, the fixed step and the contact moments.
 #include "platform/physics/PhysicsWorld.h"
 

@@ -1,4 +1,4 @@
-// The physics of the running scenes, on Bullet: one dynamics world for colliders and
+// The physics of the running scenes, on the Bullet physics library: one dynamics world for colliders and
 // rigid bodies, plus the loose-voxel debris (VoxelDebris). Add it to the engine with
 // engine.AddSystem<PhysicsWorld>(); colliders and bodies join it when enabled.
 //

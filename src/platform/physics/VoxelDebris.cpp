@@ -1,4 +1,4 @@
-// Loose voxels in a Bullet world of their own.
+// Loose voxels in a Bullet physics library world of their own.
 //
 // Why a world of their own: a burst puts thousands of small boxes, all overlapping,
 // into one spot. In the main world Bullet's broadphase would walk every voxel-voxel

@@ -1,4 +1,4 @@
-// Loose voxels: thousands of small boxes thrown out by a burst, simulated on Bullet in
+// Loose voxels: thousands of small boxes thrown out by a burst, simulated by the Bullet physics library in
 // a world of their own. They collide with the solid colliders of the PhysicsWorld
 // whose layers are in `collisionLayers` (the static world and props, which they do not
 // push), never with each other, and they sleep soon after they come to rest.

@@ -1,4 +1,4 @@
-// Rigid bodies on real Bullet: kinds, forces, explosions, the collision switch, time.
+// Rigid bodies on the real Bullet physics library: kinds, forces, explosions, the collision switch, time.
 #include "PhysicsFixture.h"
 
 namespace {

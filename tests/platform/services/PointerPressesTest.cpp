@@ -1,4 +1,4 @@
-// Presses on colliders through the real input queue, camera ray and Bullet world.
+// Presses on colliders through the real input queue, camera ray and the Bullet physics world.
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
