@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -171,14 +172,34 @@ void BodyPart::BurstStep() {
   VoxelPile* pile = _pile.get();
   if (_voxelsToActivate.empty() || !pile) return;
   const size_t n = std::min<size_t>(kBurstBatch, _voxelsToActivate.size());
+  // Debris keeps clear of the player's eye: no voxel is let loose closer to the camera
+  // than kEyeClearance across the ground, and a flung one is never pushed towards it,
+  // so a collapse next to the player cannot fill the view.
+  const Camera* eye = Camera::main();
+  const Vec3 eyeAt = eye ? eye->transform()->position() : Vec3(0.f);
+  const std::vector<Vec3> start = eye ? pile->WorldPositions() : std::vector<Vec3>{};
   for (size_t i = 0; i < n; ++i) {
     const int voxel = _voxelsToActivate[i];
+    Vec3 away{0.f};  // across the ground, from the eye towards the voxel
+    bool tooClose = false;
+    if (size_t(voxel) < start.size()) {
+      away = start[size_t(voxel)] - eyeAt;
+      away.y = 0.f;
+      const float d = glm::length(away);
+      tooClose = d < kEyeClearance;
+      away = d > 1e-4f ? away / d : Vec3(0.f);
+    }
     if (_isExploding) {
-      const Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
+      Vec3 push = Random::onUnitSphere() * Random::Range(2.5f, 3.5f) + Vec3(0.f, 5.5f, 0.f);
+      if (tooClose) {
+        pile->Kill(voxel);
+        continue;
+      }
+      if (const float towards = -glm::dot(push, away); towards > 0.f) push += away * (2.f * towards);
       pile->ReleaseVoxel(voxel, push);
     } else {
       // A quiet fall: half the voxels go, the rest drop where they are.
-      if (i % 2 == 1) {
+      if (i % 2 == 1 || tooClose) {
         pile->Kill(voxel);
         continue;
       }

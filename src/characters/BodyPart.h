@@ -71,6 +71,8 @@ class BodyPart : public ShootablePart {
   // Loose voxels release at most this many a step, a step every kBurstInterval s.
   static constexpr int kBurstBatch = 200;
   static constexpr float kBurstInterval = 0.025f;
+  // Loose voxels stay at least this far from the camera across the ground.
+  static constexpr float kEyeClearance = 1.5f;
 
  private:
   void BurstStep();

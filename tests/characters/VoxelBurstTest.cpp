@@ -2,6 +2,7 @@
 // the quiet fall, the settling, the freeze into one merged mesh and the clean-up.
 #include "CharacterFixture.h"
 #include "platform/physics/VoxelDebris.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace chartest {
@@ -132,6 +133,37 @@ TEST_F(VoxelBurst, MergeKeepsVoxelsRestingOnTheGroundAndDropsThoseWithNoneUnder)
       if (g->name.ends_with("_freezed")) Destroy(g);
     Run(0.1f);
   }
+}
+
+// A collapse right in front of the player: none of the loose voxels, flung or
+// dropped, comes closer to the camera than the clear distance across the ground, so
+// nothing covers the view; the pieces still fly.
+TEST_F(VoxelBurst, DebrisKeepsClearOfTheCamera) {
+  GameObject* eye = GameObject::Create("AimCamera");
+  eye->tag = "MainCamera";
+  eye->AddComponent<Camera>();
+  eye->transform()->SetPosition({0.f, 1.6f, -1.f});
+  pileVoxels = 60;
+  // Its parts' piles straddle the clear distance: some voxels start inside it.
+  Enemy e = MakeEnemy({0.f, 0.f, 0.6f});
+  e.character->walkSpeed = 0.f;
+  Run(0.1f);
+  for (const Ref<BodyPart>& p : e.character->bodyParts()) p->Hit(false);
+  float nearest = 1e9f;
+  int flying = 0;
+  RunUntil(2.f, [&] {
+    const std::vector<Mat4>& m = Debris().Matrices();
+    const std::vector<uint8_t>& alive = Debris().Alive();
+    for (size_t i = 0; i < m.size(); ++i) {
+      if (!alive[i]) continue;
+      ++flying;
+      const Vec3 p(m[i][3]);
+      nearest = std::min(nearest, glm::length(Vec2(p.x, p.z) - Vec2(0.f, -1.f)));
+    }
+    return false;
+  });
+  EXPECT_GT(flying, 0);
+  EXPECT_GE(nearest, BodyPart::kEyeClearance - 0.01f);
 }
 
 TEST_F(VoxelBurst, PileOutlivesItsEnemy) {
