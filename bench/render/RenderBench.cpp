@@ -84,7 +84,9 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 BENCHMARK(BM_ShowcaseFrame)->ArgsProduct({{2000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The fixed cost of a frame at 1280x720: a plain clear (-1), the sky alone (0), with a lit, fogged ground
-// filling the lower half (1), and with the sun's shadow map on top (2).
+// filling the lower half (1), and with the sun's shadow map on top, cast by a crate (2). The goal: the
+// frame of level 2 within 8 times the clear's. Run with LP_NUM_THREADS=0 on one core: llvmpipe then
+// draws on the calling thread, and the CPU column counts all of its work.
 void BM_BaseFrame(benchmark::State& state) {
   EngineSettings settings;
   settings.fixedDeltaTime = 1.f / 60.f;
@@ -113,6 +115,13 @@ void BM_BaseFrame(benchmark::State& state) {
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>()->shadows = level >= 2;
     sun->transform()->SetEulerAngles({50, -35, 0});
+  }
+  if (level >= 2) {
+    auto* crate = GameObject::Create("Crate")->AddComponent<MeshRenderer>();
+    crate->mesh = Mesh::CreateCube();
+    crate->SetMaterial(0, Material::Create("Lit", {0.7f, 0.5f, 0.3f, 1.f}));
+    crate->transform()->SetPosition({1.5f, 1.f, 2.f});
+    crate->transform()->SetLocalScale(Vec3(2.f));
   }
   engine->RunFrames(3, 1.f / 60.f);
   clock = {};

@@ -75,7 +75,28 @@ struct GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  MeshBounds bounds;  // of the uploaded vertices, for culling and outline centres
 };
+
+// Whether a mesh with these local bounds, placed by `model`, may show in the clip
+// volume of `viewProj`: false only when all eight corners of its box lie outside one
+// side of the volume, so nothing that could show is ever left out.
+bool MayShow(const Mat4& viewProj, const Mat4& model, const MeshBounds& b) {
+  const Mat4 m = viewProj * model;
+  int out[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 c = m * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.f);
+    out[0] += c.x < -c.w;
+    out[1] += c.x > c.w;
+    out[2] += c.y < -c.w;
+    out[3] += c.y > c.w;
+    out[4] += c.z < -c.w;
+    out[5] += c.z > c.w;
+  }
+  for (int n : out)
+    if (n == 8) return false;
+  return true;
+}
 
 struct GpuTexture {
   uint32_t generation = 0;
@@ -211,12 +232,14 @@ struct RenderSystem::Impl {
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   // Surface variants by feature (see Shaders.h), linked on first use.
-  static constexpr int kVariants = 24;
+  static constexpr int kVariants = 64;  // the key's six bits (see Use)
   Program variants[kVariants];
   Program* current = nullptr;
   Program skyGradient, skyTexture;
   uint32_t stamp = 1;  // grows with every pass (camera, shadow map, screen overlay)
   GLuint emptyVao = 0;
+  GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;  // the sky dome (MakeSkyDome)
+  int domeIndexCount = 0;
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
   GLuint instVbo = 0;
   GLuint whiteTex = 0, fontTex = 0;
@@ -231,6 +254,10 @@ struct RenderSystem::Impl {
   Vec3 cameraPos{0.f};
   Quat cameraRot{kIdentityQuat};
   Mat4 lightViewProj{1.f};
+  // Where in the shadow map (texture coordinates: min x, min y, max x, max y) the
+  // casters were drawn: elsewhere the map is clear and pixels skip the lookup.
+  Vec4 shadowRect{1.f, 1.f, 0.f, 0.f};
+  void CoverShadow(const Mat4& model, const MeshBounds& b);
   bool shadowsOn = false;
   // Shared by every draw of a pass.
   Vec3 lightDir{0.f, -1.f, 0.f}, lightColor{0.f}, ambient{0.f}, fogColor{0.f};
@@ -241,7 +268,7 @@ struct RenderSystem::Impl {
   float drawInflate = 0.f;
   Vec3 drawCenter{0.f};
 
-  Program& Use(bool lit, int texMode, bool shadows, bool fog);
+  Program& Use(bool lit, int texMode, bool shadows, bool fog, bool cut = false);
   void BeginPass(const Mat4& vp) {
     viewProj = vp;
     ++stamp;
@@ -261,6 +288,7 @@ struct RenderSystem::Impl {
   void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices, const Mat4& model);
   void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count);
   void DrawSky(const Camera& cam);
+  void MakeSkyDome();
   void ShadowPass(const Light& light, const Camera* cam);
   void DrawOpaque(const Camera& cam, bool depthOnly);
   void DrawOutlines(const Camera& cam);
@@ -268,19 +296,24 @@ struct RenderSystem::Impl {
   void DrawScreenText();
   void DrawTextQuads(const TextLabel& label, const Mat4& model);
   void DrawMeshRenderer(const MeshRenderer& r, bool depthOnly, float inflate = 0.f, const Color* tint = nullptr);
-  void DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate = 0.f, const Color* tint = nullptr);
+  // Whether the renderer's mesh may show in the current pass (counted when it cannot).
+  bool InView(const MeshRenderer& r);
+  // `bounds`, when given, receives the world box of the skinned vertices.
+  void DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate = 0.f, const Color* tint = nullptr,
+                   MeshBounds* bounds = nullptr);
 };
 
 bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) {
   std::string log;
   if (!Link(variants[0], Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log,
-            "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define TEX_MODE 0\n") ||
-      !Link(skyGradient, Shaders::kSkyVertex, Shaders::kSkyFragment, log, "#define SKY_TEXTURE 0\n") ||
-      !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log, "#define SKY_TEXTURE 1\n")) {
+            "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define CUT 0\n#define TEX_MODE 0\n") ||
+      !Link(skyGradient, Shaders::kSkyDomeVertex, Shaders::kSkyDomeFragment, log) ||
+      !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log)) {
     error = "shader build failed: " + log;
     return false;
   }
   glGenVertexArrays(1, &emptyVao);
+  MakeSkyDome();
   glGenVertexArrays(1, &dynVao);
   glGenBuffers(1, &dynVbo);
   glGenBuffers(1, &dynIbo);
@@ -381,8 +414,9 @@ void RenderSystem::Impl::Release() {
   current = nullptr;
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
-  GLuint bufs[] = {dynVbo, dynIbo, instVbo};
-  glDeleteBuffers(3, bufs);
+  glDeleteVertexArrays(1, &domeVao);
+  GLuint bufs[] = {dynVbo, dynIbo, instVbo, domeVbo, domeIbo};
+  glDeleteBuffers(5, bufs);
   GLuint texs[] = {whiteTex, fontTex, shadowTex};
   glDeleteTextures(3, texs);
   glDeleteFramebuffers(1, &shadowFbo);
@@ -453,6 +487,7 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
   SetupInstanceLayout(instVbo);
   glBindVertexArray(0);
   g.indexCount = int(idx.size());
+  g.bounds = m->bounds();
   return &g;
 }
 
@@ -477,14 +512,16 @@ GLuint RenderSystem::Impl::TextureFor(const Texture* t) {
 // [SECTION] Frame
 // ============================================================================
 
-Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog) {
-  const int key = (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (fog ? 4 : 0) | (Mathf::Clamp(texMode, 0, 2) << 3);
+Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog, bool cut) {
+  const int key =
+      (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (fog ? 4 : 0) | (Mathf::Clamp(texMode, 0, 2) << 3) | (cut ? 32 : 0);
   Program* p = &variants[key];
   if (!p->id) {
     std::string log;
     const std::string defines = std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define SHADOWS " +
                                 ((key & 2) ? "1" : "0") + "\n#define FOG " + (fog ? "1" : "0") +
-                                "\n#define TEX_MODE " + std::to_string(key >> 3) + "\n";
+                                "\n#define CUT " + (cut ? "1" : "0") + "\n#define TEX_MODE " +
+                                std::to_string((key >> 3) & 3) + "\n";
     if (!Link(*p, Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log, defines)) {
       Log::Error("Renderer: a shader variant failed to build (" + defines + "): " + log);
       glDeleteProgram(p->id);
@@ -506,6 +543,7 @@ Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog) 
     glUniform3f(p->Loc("uFogColor"), fogColor.x, fogColor.y, fogColor.z);
     glUniform2f(p->Loc("uFogRange"), fogRange.x, fogRange.y);
     glUniform1f(p->Loc("uShadowStrength"), shadowStrength);
+    glUniform4f(p->Loc("uShadowRect"), shadowRect.x, shadowRect.y, shadowRect.z, shadowRect.w);
     glUniform1i(p->Loc("uTexture"), 0);
     glUniform1i(p->Loc("uShadowMap"), 1);
     glUniform4f(p->Loc("uColor"), 1.f, 1.f, 1.f, 1.f);
@@ -532,7 +570,7 @@ void RenderSystem::Impl::BindMaterial(const Material* m, bool instanced, const C
   const Texture* tex = textureOverride ? textureOverride : m->texture.get();
   const int texMode = text ? 2 : (tex && !tintOverride) ? 1 : 0;
   const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit");
-  Program& p = Use(lit, texMode, shadowsOn, fog);
+  Program& p = Use(lit, texMode, shadowsOn, fog, m->IsBlended());
   glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
   glUniform1f(p.Loc("uAlphaCut"), m->IsBlended() ? 0.004f : -1.f);
   glActiveTexture(GL_TEXTURE0);
@@ -594,22 +632,78 @@ void RenderSystem::Impl::DrawSky(const Camera& cam) {
   Program& sky = tex ? skyTexture : skyGradient;
   glUseProgram(sky.id);
   current = nullptr;
-  const Mat4 inv = glm::inverse(viewProj);
-  glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-  glUniform4f(sky.Loc("uTop"), top.r, top.g, top.b, top.a);
-  glUniform4f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b, horizon.a);
-  glUniform4f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-  glUniform1i(sky.Loc("uTexture"), 0);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, behind everything: with the depth test on, only the pixels no
+  // opaque thing covered are shaded. It writes no depth, so what is drawn after it
+  // (outlines, blended things) is tested against the scene alone.
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (tex) {
+    const Mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+    glUniform1i(sky.Loc("uTexture"), 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats->triangles += 1;
+  } else {
+    glUniformMatrix4fv(sky.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform4f(sky.Loc("uTop"), top.r, top.g, top.b, top.a);
+    glUniform4f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b, horizon.a);
+    glUniform4f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+    glBindVertexArray(domeVao);
+    glDrawElements(GL_TRIANGLES, domeIndexCount, GL_UNSIGNED_INT, nullptr);
+    stats->triangles += domeIndexCount / 3;
+  }
   stats->drawCalls++;
-  stats->triangles += 1;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+}
+
+// Rings of unit directions from straight down to straight up, at these heights (the
+// y of the direction): close together where the gradient bends, about the horizon and
+// the ends of its band (0.3 below, 0.35 above), so that colours blended linearly between
+// rings stay within a shade of the curve. Segments around: enough that a ring's chords
+// stay round on screen.
+void RenderSystem::Impl::MakeSkyDome() {
+  constexpr float kHeights[] = {-1.f,   -0.8f,  -0.6f,  -0.45f, -0.34f, -0.3f,  -0.26f, -0.22f, -0.18f, -0.14f,
+                                -0.1f,  -0.07f, -0.045f, -0.025f, -0.01f, 0.f,   0.01f,  0.025f, 0.045f, 0.07f,
+                                0.1f,   0.14f,  0.18f,  0.22f,  0.26f,  0.3f,   0.35f,  0.4f,   0.5f,   0.65f,
+                                0.8f,   1.f};
+  constexpr int kSegments = 48;
+  constexpr int kRings = int(sizeof kHeights / sizeof kHeights[0]);
+  std::vector<Vec3> dirs;
+  for (float h : kHeights) {
+    const float r = std::sqrt(std::max(0.f, 1.f - h * h));
+    for (int k = 0; k <= kSegments; ++k) {
+      const float a = 2.f * Mathf::PI * float(k) / float(kSegments);
+      dirs.push_back(Vec3(r * std::cos(a), h, r * std::sin(a)));
+    }
+  }
+  std::vector<uint32_t> idx;
+  for (int i = 0; i + 1 < kRings; ++i)
+    for (int k = 0; k < kSegments; ++k) {
+      const uint32_t a = uint32_t(i * (kSegments + 1) + k), b = a + uint32_t(kSegments + 1);
+      for (uint32_t v : {a, b, a + 1, a + 1, b, b + 1}) idx.push_back(v);
+    }
+  glGenVertexArrays(1, &domeVao);
+  glGenBuffers(1, &domeVbo);
+  glGenBuffers(1, &domeIbo);
+  glBindVertexArray(domeVao);
+  glBindBuffer(GL_ARRAY_BUFFER, domeVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  domeIndexCount = int(idx.size());
+}
+
+bool RenderSystem::Impl::InView(const MeshRenderer& r) {
+  const GpuMesh* g = Upload(r.mesh.get());
+  if (g && MayShow(viewProj, r.transform()->localToWorldMatrix(), g->bounds)) return true;
+  if (g) stats->culled++;
+  return false;
 }
 
 void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly, float inflate, const Color* tint) {
@@ -617,7 +711,7 @@ void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly,
   GpuMesh* g = Upload(mesh);
   if (!g) return;
   const Mat4& model = r.transform()->localToWorldMatrix();
-  drawCenter = mesh->bounds().center();
+  drawCenter = g->bounds.center();
   drawInflate = inflate;
   if (!depthOnly) drawInstanced = false;
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
@@ -630,7 +724,8 @@ void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly,
   drawInflate = 0.f;
 }
 
-void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate, const Color* tint) {
+void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate, const Color* tint,
+                                      MeshBounds* bounds) {
   const Mesh* mesh = r.sharedMesh.get();
   if (!mesh || mesh->vertices.empty()) return;
   // Rigid skinning on the CPU: each vertex moves with its one bone. Voxel figures have
@@ -647,6 +742,13 @@ void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnl
     centre += verts[i].position;
   }
   centre /= float(verts.size());
+  if (bounds) {
+    bounds->min = bounds->max = verts[0].position;
+    for (const Vertex& v : verts) {
+      bounds->min = glm::min(bounds->min, v.position);
+      bounds->max = glm::max(bounds->max, v.position);
+    }
+  }
   drawCenter = centre;
   drawInflate = inflate;
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
@@ -670,6 +772,7 @@ void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
   const LayerMask mask = cam.cullingMask;
   for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
     if (!mask.Contains(r->layer()) || (depthOnly && !r->castShadows)) continue;
+    if (!InView(*r)) continue;
     DrawMeshRenderer(*r, depthOnly);
   }
   for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
@@ -708,13 +811,48 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.f);
+  shadowRect = Vec4(1.f, 1.f, 0.f, 0.f);
   for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
-    if (r->castShadows) DrawMeshRenderer(*r, true);
+    if (r->castShadows && InView(*r)) {
+      DrawMeshRenderer(*r, true);
+      CoverShadow(r->transform()->localToWorldMatrix(), Upload(r->mesh.get())->bounds);
+    }
   for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>())
-    if (r->castShadows) DrawSkinned(*r, true);
-  for (const InstancedBatch& b : batches) DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+    if (r->castShadows) {
+      MeshBounds world;
+      DrawSkinned(*r, true, 0.f, nullptr, &world);
+      CoverShadow(Mat4(1.f), world);
+    }
+  for (const InstancedBatch& b : batches) {
+    DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+    const GpuMesh* g = Upload(b.mesh);
+    if (!g || b.instances.empty()) continue;
+    // One world box around every copy (its centre, give or take its axes' reach).
+    const Vec3 c = g->bounds.center(), h = g->bounds.size() * 0.5f;
+    MeshBounds all{Vec3(1e30f), Vec3(-1e30f)};
+    for (const InstanceData& d : b.instances) {
+      const Vec3 centre = Vec3(d.model * Vec4(c, 1.f));
+      const Vec3 reach = glm::abs(Vec3(d.model[0])) * h.x + glm::abs(Vec3(d.model[1])) * h.y +
+                         glm::abs(Vec3(d.model[2])) * h.z;
+      all.min = glm::min(all.min, centre - reach);
+      all.max = glm::max(all.max, centre + reach);
+    }
+    CoverShadow(Mat4(1.f), all);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // A little wider than what was drawn: the filtered lookup reads a texel either side.
+  const float texel = 2.f / float(kShadowMapSize);
+  shadowRect = glm::clamp(shadowRect + Vec4(-texel, -texel, texel, texel), Vec4(0.f), Vec4(1.f));
+}
+
+void RenderSystem::Impl::CoverShadow(const Mat4& model, const MeshBounds& b) {
+  const Mat4 m = lightViewProj * model;
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 c = m * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.f);
+    const Vec2 t = Vec2(c.x, c.y) * 0.5f + 0.5f;  // orthographic: w is 1
+    shadowRect = Vec4(glm::min(Vec2(shadowRect), t), glm::max(Vec2(shadowRect.z, shadowRect.w), t));
+  }
 }
 
 void RenderSystem::Impl::DrawOutlines(const Camera& cam) {
@@ -1134,7 +1272,8 @@ void RenderSystem::DrawFrame() {
   im.shadowsOn = false;
   if (light && light->shadows && !cams.empty()) {
     im.ShadowPass(*light, Camera::main());
-    im.shadowsOn = true;
+    // With nothing drawn into the map nothing is shadowed: pixels skip it altogether.
+    im.shadowsOn = im.shadowRect.x < im.shadowRect.z && im.shadowRect.y < im.shadowRect.w;
   }
 
   const GLuint target = im.ownTarget ? im.fbo : 0;
@@ -1174,8 +1313,8 @@ void RenderSystem::DrawFrame() {
     im.cameraRot = cam->transform()->rotation();
     switch (cam->clearFlags) {
       case CameraClearFlags::Skybox:
+        // The sky is drawn after the opaque things, where they left the far depth.
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        im.DrawSky(*cam);
         break;
       case CameraClearFlags::SolidColor: {
         const Color& b = cam->backgroundColor;
@@ -1191,6 +1330,7 @@ void RenderSystem::DrawFrame() {
     glActiveTexture(GL_TEXTURE0);
 
     im.DrawOpaque(*cam, false);
+    if (cam->clearFlags == CameraClearFlags::Skybox) im.DrawSky(*cam);
     im.DrawOutlines(*cam);
     im.DrawBlended(*cam);
   }

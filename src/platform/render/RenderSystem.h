@@ -30,6 +30,7 @@ struct RenderStats {
   int64_t triangles = 0;
   int64_t instances = 0;  // instanced copies drawn
   int cameras = 0;
+  int culled = 0;  // mesh renderers left out of a pass: wholly outside its view
   // Wall-clock time the render phase took on this thread (the driver may still be
   // drawing: a read-back waits for it).
   double seconds = 0.0;

@@ -22,11 +22,26 @@ uniform mat4 uLightViewProj;
 uniform int uInstanced;
 uniform float uInflate;
 uniform vec3 uInflateCenter;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uLightDir;  // where the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+// A pixel pays for what must be its own (the shadow lookup, the fog distance, a
+// texture) and for blending what the vertices worked out: the colour and the light,
+// which are exact per vertex on the flat faces voxels, props and grounds have, and
+// whatever is linear across a triangle.
+out vec4 vColor;  // the surface colour lit by all but the shadowed part of the sun
+#if LIT && SHADOWS
+out vec3 vSun;        // what the sun adds where nothing shadows it
+out vec3 vShadowPos;  // in the shadow map: texture coordinates, and depth less the bias
+#endif
+#if FOG
+out vec3 vEye;  // from the camera to the point; its length is the fog distance
+#endif
+#if TEX_MODE != 0
 out vec2 vUV;
-out vec4 vShadowPos;
+#endif
 void main() {
   mat4 model = uModel;
   vec4 tint = vec4(1.0);
@@ -37,69 +52,84 @@ void main() {
   // Outlines grow the mesh about its centre in model space.
   vec3 p = uInflateCenter + (aPosition - uInflateCenter) * (1.0 + uInflate);
   vec4 world = model * vec4(p, 1.0);
-  vWorldPos = world.xyz;
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor * tint;
+  vec4 c = uColor * aColor * tint;
+#if LIT
+  vec3 n = mat3(model) * aNormal;
+  float len = length(n);
+  float ndl = len > 0.0 ? max(dot(n / len, -uLightDir), 0.0) : 0.0;
+#if SHADOWS
+  vColor = vec4(c.rgb * uAmbient, c.a);
+  vSun = c.rgb * uLightColor * ndl;
+  // The light's projection is orthographic (w = 1), so this is linear too. Surfaces
+  // the light grazes get more bias, against shadow acne.
+  vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
+  vShadowPos.z -= 0.0015 + 0.004 * (1.0 - ndl);
+#else
+  vColor = vec4(c.rgb * (uAmbient + uLightColor * ndl), c.a);
+#endif
+#else
+  vColor = c;
+#endif
+#if FOG
+  vEye = world.xyz - uCameraPos;
+#endif
+#if TEX_MODE != 0
   vUV = aUV;
-  vShadowPos = uLightViewProj * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
 precision highp float;
-in vec3 vWorldPos;
-in vec3 vNormal;
+// Variants are compiled with LIT, SHADOWS, FOG, CUT (0/1) and TEX_MODE (0 none, 1
+// colour texture, 2 alpha from the red channel: text) defined, in both stages, so a
+// pixel never pays for a feature its material does not use (software rasterisers run
+// both sides of a branch). Only CUT variants (blended materials) may discard a pixel:
+// without a discard the depth test runs before the shader, and hidden pixels cost
+// nothing.
 in vec4 vColor;
-in vec2 vUV;
-in vec4 vShadowPos;
-// Variants are compiled with LIT, SHADOWS, FOG (0/1) and TEX_MODE (0 none, 1 colour
-// texture, 2 alpha from the red channel: text) defined, so a pixel never pays for a
-// feature its material does not use (software rasterisers run both sides of a branch).
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform vec3 uLightDir;  // where the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;  // start, end
-uniform vec3 uCameraPos;
+#if LIT && SHADOWS
+in vec3 vSun;
+in vec3 vShadowPos;
 uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uShadowRect;  // where casters were drawn in the map: min x, min y, max x, max y
+#endif
+#if FOG
+in vec3 vEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end
+#endif
+#if TEX_MODE != 0
+in vec2 vUV;
+uniform sampler2D uTexture;
+#endif
 uniform float uAlphaCut;
 out vec4 fragColor;
 
-#if SHADOWS
-float ShadowAt(vec4 lightClip, float ndl) {
-  vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 0.0;
-  float bias = 0.0015 + 0.004 * (1.0 - ndl);
-  // One comparing, bilinear fetch: the four nearest texels compared and blended, which
-  // softens the edge for the price of a single lookup.
-  return 1.0 - texture(uShadowMap, vec3(p.xy, p.z - bias));
-}
-#endif
-
 void main() {
-  vec4 c = uColor * vColor;
+  vec4 c = vColor;
+#if LIT && SHADOWS
+  // Only where casters were drawn can anything be shadowed; elsewhere (the rest of the
+  // map and outside it) the pixel skips the lookup. One comparing, bilinear fetch: the
+  // four nearest texels compared and blended, which softens the edge for one lookup.
+  vec3 s = vShadowPos;
+  float lit = 1.0;
+  if (s.x > uShadowRect.x && s.x < uShadowRect.z && s.y > uShadowRect.y && s.y < uShadowRect.w && s.z < 1.0)
+    lit = texture(uShadowMap, s);
+  c.rgb += vSun * (1.0 - (1.0 - lit) * uShadowStrength);
+#endif
 #if TEX_MODE == 1
   c *= texture(uTexture, vUV);
 #elif TEX_MODE == 2
   c.a *= texture(uTexture, vUV).r;
 #endif
+#if CUT
   if (c.a < uAlphaCut) discard;
-#if LIT
-  vec3 n = normalize(vNormal);
-  float ndl = max(dot(n, -uLightDir), 0.0);
-#if SHADOWS
-  float shadow = ndl > 0.0 ? ShadowAt(vShadowPos, ndl) : 0.0;
-#else
-  float shadow = 0.0;
-#endif
-  c.rgb *= uAmbient + uLightColor * ndl * (1.0 - shadow * uShadowStrength);
 #endif
 #if FOG
-  float d = distance(vWorldPos, uCameraPos);
+  float d = length(vEye);
   float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
   c.rgb = mix(c.rgb, uFogColor, f);
 #endif
@@ -107,7 +137,36 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the whole viewport at the far plane, coloured by the
+// The sky gradient: a dome of rings around the viewer, each vertex coloured by its
+// height, drawn at the far plane. The rings lie close together about the horizon, where
+// the colour changes, so the colours blended between them follow the curve to the eye,
+// and a pixel pays for nothing but that blend.
+inline constexpr const char* kSkyDomeVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;  // a unit direction from the viewer
+uniform mat4 uViewProj;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+uniform vec4 uBottom;
+out vec4 vColor;
+void main() {
+  // The horizon band stays a little wide so the fogged ground meets it softly: up to
+  // 0.35 above, 0.3 below, each a smoothstep.
+  float h = aPosition.y;
+  vColor = h >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.35, h)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.3, -h));
+  // A direction (w = 0) turns with the camera and ignores its position; z = w puts
+  // it on the far plane.
+  gl_Position = (uViewProj * vec4(aPosition, 0.0)).xyww;
+}
+)";
+
+inline constexpr const char* kSkyDomeFragment = R"(#version 330 core
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// A sky picture: one triangle over the whole viewport at the far plane, coloured by the
 // direction each pixel looks in.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
@@ -126,23 +185,14 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(#version 330 core
 precision highp float;
 in vec3 vDir;
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-uniform vec4 uBottom;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vDir);
-#if SKY_TEXTURE
   // An equirectangular picture around the viewer.
   float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
   float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.14159265 + 0.5;
   fragColor = texture(uTexture, vec2(u, v));
-#else
-  float h = dir.y;
-  // The horizon band stays a little wide so the fogged ground meets it softly.
-  fragColor = h >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.35, h)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.3, -h));
-#endif
 }
 )";
 }  // namespace Shaders

@@ -167,6 +167,26 @@ TEST_F(DrawTest, CullingMaskHidesLayers) {
   EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), Color::White()));
 }
 
+// Meshes wholly outside the view are left out of the frame; one that only reaches
+// into it is drawn (its inside half shows).
+TEST_F(DrawTest, MeshesOutsideTheViewAreNotDrawn) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  cam->fieldOfView = 60.f;
+  MakeBox({0, 0, 0}, {1, 0, 0, 1}, "Unlit", 1.f);      // in the middle
+  MakeBox({0, 0, -10}, {0, 1, 0, 1}, "Unlit", 1.f);    // behind the camera
+  MakeBox({40, 0, 0}, {0, 0, 1, 1}, "Unlit", 1.f);     // far to the right
+  MakeBox({0, 0, 2000}, {1, 1, 0, 1}, "Unlit", 1.f);   // past the far plane
+  // Centred just outside the left edge of the view, reaching into it.
+  const float edge = 5.f * std::tan(glm::radians(30.f)) * float(kWidth) / float(kHeight);
+  MakeBox({-edge - 0.4f, 0, 0}, {1, 1, 1, 1}, "Unlit", 2.f);
+  engine->Frame();
+  EXPECT_EQ(render->stats().culled, 3);
+  EXPECT_EQ(render->stats().drawCalls, 2);
+  EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), {1, 0, 0}));
+  EXPECT_TRUE(Near(render->ReadPixel(1, kHeight / 2), Color::White()));
+}
+
 TEST_F(DrawTest, InstancedVoxelsCostOneDrawCallPerMaterial) {
   RequireDevice();
   Camera* cam = MakeCamera({0, 5, -20}, {15, 0, 0});
