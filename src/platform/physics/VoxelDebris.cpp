@@ -228,6 +228,13 @@ struct DebrisImpl {
     // Every voxel is an island of its own (voxels do not touch each other): solving
     // them all in one batch saves the per-island set-up.
     world.getSimulationIslandManager()->setSplitIslands(false);
+    // A voxel that lands fast sinks into the ground for a step; it may not sleep until
+    // it is pushed out (see kSunk), so push it out quickly: every overlap deeper than
+    // 2 mm is undone by the split impulse, nine tenths a step, without adding speed.
+    // With Bullet's defaults (4 cm, and a slow velocity correction below) a landed
+    // voxel stayed in the solver for many steps after it had stopped.
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.002f;
+    world.getSolverInfo().m_erp2 = 0.9f;
   }
   ~DebrisImpl() {
     for (Voxel& v : voxels)
