@@ -76,9 +76,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     if (flag == "--help" || flag == "-h") {
       o.command = AppOptions::Command::Help;
       return res;
-    } else if (flag == "--headless" || flag == "--stats" || flag == "--verbose" || flag == "--bot") {
+    } else if (flag == "--headless" || flag == "--stats" || flag == "--verbose" || flag == "--bot" ||
+               flag == "--bot-idle") {
       if (!noValue()) return fail(flag + " takes no value");
       if (flag == "--bot") o.bot = true;
+      if (flag == "--bot-idle") o.bot = o.botIdle = true;
       if (flag == "--headless") o.headless = true;
       if (flag == "--stats") o.stats = true;
       if (flag == "--verbose") o.verbose = true;
@@ -194,6 +196,9 @@ Options:
   --bot                 the playtest bot plays with pointer input (prints a line
                         per level: index, outcome, shots, misses, game seconds)
   --bot-levels N        the bot plays N levels in a row, then the run ends
+  --bot-idle            the bot only starts each level and never fires; its line
+                        adds the game time from the first touch to the outcome
+                        (how long a player has before the enemies arrive)
   --stats               show the statistics overlay (frame time, draw calls, bodies,
                         agents); headless, print a frame report at exit (frame and
                         draw times, peak bodies, voxels and memory)

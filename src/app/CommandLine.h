@@ -36,6 +36,7 @@ struct AppOptions {
   std::string audioOut;  // WAV file of the mix, written in game time
   bool stats = false;
   bool bot = false;     // the playtest bot plays
+  bool botIdle = false;  // the bot starts each level and never fires
   int botLevels = 0;    // levels the bot plays before the run ends; 0: no limit
   int width = kDefaultWidth, height = kDefaultHeight;
   bool verbose = false;

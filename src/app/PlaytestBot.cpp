@@ -73,7 +73,17 @@ std::string PlaytestBot::FormatLine(const LevelResult& r) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "level %d: %s, %d shots, %d missed, %.2f s", r.levelIndex, r.outcome.c_str(), r.shots,
                 r.misses, double(r.seconds));
-  return buf;
+  std::string line = buf;
+  if (r.idle) {
+    if (r.secondsFromTouch >= 0.f) {
+      std::snprintf(buf, sizeof buf, ", %.2f s after the first touch, player %s", double(r.secondsFromTouch),
+                    r.playerReached ? "reached" : "not reached");
+      line += buf;
+    } else {
+      line += ", never touched";
+    }
+  }
+  return line;
 }
 
 std::string PlaytestBot::FormatSummary(const std::vector<LevelResult>& results) {
@@ -103,6 +113,7 @@ void PlaytestBot::StartLevel(GameScene* scene) {
   _waitingSince = -1.0;
   _levelStartTime = Time::time();
   _levelStartUnscaled = Time::unscaledTime();
+  _touchTime = -1.0;
   _phase = Phase::Waiting;
   _phaseSince = Time::unscaledTime();
 }
@@ -114,6 +125,9 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   r.shots = Bullet::ShotsFired;
   r.misses = Bullet::ShotsMissed;
   r.seconds = float(Time::time() - _levelStartTime);
+  if (_touchTime >= 0.0) r.secondsFromTouch = float(Time::time() - _touchTime);
+  r.idle = idle;
+  if (const Player* player = FindObjectOfType<Player>()) r.playerReached = player->isDead();
   _results.push_back(r);
   if (onLevelEnd) onLevelEnd(r);
   _phase = Phase::LevelOver;
@@ -189,6 +203,11 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       _phase = Phase::Waiting;
       _phaseSince = now;
     }
+    return;
+  }
+  if (_touchTime < 0.0) _touchTime = Time::time();
+  if (idle) {
+    if (_pressed) Release(input);
     return;
   }
 

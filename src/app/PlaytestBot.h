@@ -30,6 +30,10 @@ class PlaytestBot : public EngineSystem, public InputSource {
     int shots = 0;
     int misses = 0;
     float seconds = 0.f;  // game time from the level's start to its outcome
+    // Game time from the first touch to the outcome; negative when play never started.
+    float secondsFromTouch = -1.f;
+    bool idle = false;  // played by an idle bot, which never fires
+    bool playerReached = false;  // an enemy reached the player
   };
 
   // `levels`: how many levels to play; 0 plays on without end.
@@ -41,6 +45,9 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // out; so is a level that has not started this long after the last one ended. The
   // scene is then loaded again and the bot goes on.
   float levelTimeLimit = 120.f;
+  // Start each level with the first touch and then never fire: the level's outcome
+  // (normally a loss) shows how long a player has before the enemies arrive.
+  bool idle = false;
   // Told of each level as it ends (the app prints it).
   std::function<void(const LevelResult&)> onLevelEnd;
 
@@ -48,7 +55,9 @@ class PlaytestBot : public EngineSystem, public InputSource {
 
   bool finished() const { return _levels > 0 && int(_results.size()) >= _levels; }
   const std::vector<LevelResult>& results() const { return _results; }
-  // "level 0: won, 4 shots, 1 missed, 9.87 s"
+  // "level 0: won, 4 shots, 1 missed, 9.87 s"; an idle bot's line adds
+  // ", 25.31 s after the first touch, player reached" (or "player not reached" when the
+  // level was lost or given up otherwise).
   static std::string FormatLine(const LevelResult& r);
   // "bot: 5 levels, 4 won, 1 lost, 0 timed out, 23 shots, 4 missed"
   static std::string FormatSummary(const std::vector<LevelResult>& results);
@@ -81,6 +90,7 @@ class PlaytestBot : public EngineSystem, public InputSource {
   double _levelStartTime = 0.0;        // game time
   double _levelStartUnscaled = 0.0;     // real time
   double _phaseSince = 0.0;            // real time the phase began
+  double _touchTime = -1.0;            // game time of the first touch; negative before it
   Vec2 _pointer{0.f};
   Vec2 _lastMouseAbsolute{0.f};
   bool _pressed = false;

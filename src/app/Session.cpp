@@ -98,6 +98,7 @@ int Session::Create() {
   _stats->SetVisible(o.stats);
   if (o.bot) {
     _bot = _engine->AddSystem<PlaytestBot>(o.botLevels);
+    _bot->idle = o.botIdle;
     _bot->onLevelEnd = [](const PlaytestBot::LevelResult& r) {
       std::printf("%s\n", PlaytestBot::FormatLine(r).c_str());
       std::fflush(stdout);

@@ -72,6 +72,11 @@ TEST(CommandLine, TheBotFlags) {
   ASSERT_TRUE(levels.ok) << levels.error;
   EXPECT_TRUE(levels.options.bot);
   EXPECT_EQ(levels.options.botLevels, 5);
+  EXPECT_FALSE(levels.options.botIdle);
+  CommandLineResult idle = Parse({"--bot-idle"});  // implies --bot
+  ASSERT_TRUE(idle.ok) << idle.error;
+  EXPECT_TRUE(idle.options.bot);
+  EXPECT_TRUE(idle.options.botIdle);
   EXPECT_FALSE(Parse({}).options.bot);
 }
 

@@ -123,4 +123,22 @@ TEST(Content, TheBotGivesUpOnALevelThatNeverStartsAndGoesOn) {
   EXPECT_NE(PlaytestBot::FormatSummary(bot->results()).find("2 timed out"), std::string::npos);
 }
 
+// An idle bot starts the level and never fires: the enemies reach it and the level is
+// lost, and its line tells how long after the first touch that was.
+TEST(Content, TheIdleBotLosesAndTimesTheEnemiesArrival) {
+  ScenarioRun run(4, "Game", 0.033f, 1);
+  auto* bot = run.engine().AddSystem<PlaytestBot>(1);
+  bot->idle = true;
+  run.Run(60.f, [&] { return bot->finished(); });
+  ASSERT_EQ(bot->results().size(), 1u);
+  const PlaytestBot::LevelResult& r = bot->results()[0];
+  EXPECT_EQ(r.outcome, "lost");
+  EXPECT_EQ(r.shots, 0);
+  EXPECT_TRUE(r.playerReached);
+  EXPECT_GT(r.secondsFromTouch, 1.f);
+  // The touch came after the level began, so the time from it is the shorter one.
+  EXPECT_LT(r.secondsFromTouch, r.seconds);
+  EXPECT_NE(PlaytestBot::FormatLine(r).find(" s after the first touch, player reached"), std::string::npos);
+}
+
 }  // namespace
