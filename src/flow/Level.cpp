@@ -44,18 +44,10 @@ void Level::InstallNavMesh() {
 }
 
 void Level::ApplyTheme() {
-  if (LevelTheme* t = theme.get()) {
-    // A theme without a sky leaves both the sky and the fog as they were.
-    if (!t->skyMaterial) return;
-    RenderSettings::skybox = t->skyMaterial.get();
-    RenderSettings::fogColor = t->fogColor;
-    return;
-  }
-  Index* index = Index::instance();
-  LevelTheme* fallback = index ? index->defaultTheme.get() : nullptr;
-  if (!fallback) return;
-  RenderSettings::skybox = fallback->skyMaterial.get();
-  RenderSettings::fogColor = fallback->fogColor;
+  LevelTheme* t = theme.get();
+  if (!t)
+    if (Index* index = Index::instance()) t = index->defaultTheme.get();
+  if (t) t->Apply(gameObject());
 }
 
 void Level::Start() {

@@ -1,8 +1,42 @@
 #include "flow/LevelTheme.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSettings.h"
 
 void LevelTheme::Fields(FieldVisitor& v) {
   Visit(v, "skyMaterial", skyMaterial);
   Visit(v, "fogColor", fogColor);
+  Visit(v, "fogStart", fogStart);
+  Visit(v, "fogEnd", fogEnd);
+  Visit(v, "ambientLight", ambientLight);
+  Visit(v, "sunColor", sunColor);
+  Visit(v, "sunIntensity", sunIntensity);
+  Visit(v, "sunRotation", sunRotation);
+  Visit(v, "groundMaterial", groundMaterial);
+}
+
+void LevelTheme::Apply(GameObject* level) const {
+  if (!skyMaterial) return;
+  RenderSettings::skybox = skyMaterial.get();
+  RenderSettings::fogColor = fogColor;
+  RenderSettings::fog = fogEnd > fogStart;
+  RenderSettings::fogStartDistance = fogStart;
+  RenderSettings::fogEndDistance = fogEnd;
+  RenderSettings::ambientLight = ambientLight;
+  if (Light* sun = Light::main()) {
+    sun->color = sunColor;
+    sun->intensity = sunIntensity;
+    sun->transform()->SetEulerAngles(sunRotation);
+  }
+  if (!level || !groundMaterial) return;
+  const int ground = Layers::NameToLayer("Ground");
+  if (ground < 0) return;
+  for (Renderer* r : level->GetComponentsInChildren<Renderer>(true)) {
+    if (r->gameObject()->layer != ground) continue;
+    for (AssetRef<Material>& m : r->materials) m = groundMaterial.get();
+  }
 }

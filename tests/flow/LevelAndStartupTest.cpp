@@ -7,7 +7,10 @@
 #include "flow/GameFixture.h"
 #include "flow/LevelTheme.h"
 #include "flow/Loader.h"
+#include "platform/core/Layers.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 
 namespace gametest {
@@ -37,6 +40,68 @@ TEST_F(LevelTest, ThemeWithoutSkyLeavesSkyAndFogAsTheyWere) {
   second->gameObject()->SetActive(true);
   EXPECT_EQ(RenderSettings::skybox.get(), sky);
   EXPECT_EQ(RenderSettings::fogColor, theme->fogColor);
+  RenderSettings::Reset();
+}
+
+// A theme writes the whole look, the sun included, and repaints only the ground: the
+// next level's theme replaces every setting, whatever the last level left.
+TEST_F(LevelTest, ThemeSetsTheLookTheSunAndTheGround) {
+  RenderSettings::Reset();
+  int ground = Layers::NameToLayer("Ground");
+  if (ground < 0) {
+    ground = 8;
+    Layers::SetName(ground, "Ground");
+  }
+  Light* sun = GameObject::Create("Sun")->AddComponent<Light>();
+  Material* own = Material::Create("Lit", Color(0.4f, 0.6f, 0.3f, 1.f));
+  Material* sand = Material::Create("Lit", Color(0.8f, 0.6f, 0.4f, 1.f));
+  auto* desert = engine.CreateAsset<LevelTheme>();
+  desert->skyMaterial = Material::Create("Sky", Color(0.4f, 0.6f, 0.9f, 1.f));
+  desert->fogStart = 50.f;
+  desert->fogEnd = 200.f;
+  desert->ambientLight = {0.5f, 0.45f, 0.4f, 1.f};
+  desert->sunColor = {1.f, 0.9f, 0.7f, 1.f};
+  desert->sunIntensity = 1.3f;
+  desert->sunRotation = {30.f, 90.f, 0.f};
+  desert->groundMaterial = sand;
+  auto* meadow = engine.CreateAsset<LevelTheme>();
+  meadow->skyMaterial = Material::Create("Sky", Color(0.3f, 0.5f, 0.9f, 1.f));
+  meadow->fogStart = 60.f;
+  meadow->fogEnd = 240.f;
+
+  Level* level = NewLevel(1);
+  level->gameObject()->SetActive(false);
+  level->theme = desert;
+  auto addRenderer = [&](const char* name, int layer) {
+    GameObject* go = GameObject::Create(name, level->levelSegments[0].get());
+    go->layer = layer;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->materials.push_back(own);
+    return r;
+  };
+  MeshRenderer* floor = addRenderer("Floor", ground);
+  MeshRenderer* rock = addRenderer("Rock", 0);
+  level->gameObject()->SetActive(true);
+
+  EXPECT_EQ(RenderSettings::skybox.get(), desert->skyMaterial.get());
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogStartDistance, 50.f);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 200.f);
+  EXPECT_EQ(RenderSettings::ambientLight, desert->ambientLight);
+  EXPECT_EQ(sun->color, desert->sunColor);
+  EXPECT_EQ(sun->intensity, 1.3f);
+  EXPECT_NEAR(glm::dot(sun->direction(), QuatFromEuler({30.f, 90.f, 0.f}) * Vector3::forward), 1.f, 1e-4f);
+  EXPECT_EQ(floor->sharedMaterial(), sand);
+  EXPECT_EQ(rock->sharedMaterial(), own) << "only the ground takes the theme's material";
+
+  Level* next = NewLevel(1);
+  next->gameObject()->SetActive(false);
+  next->theme = meadow;
+  next->gameObject()->SetActive(true);
+  EXPECT_EQ(RenderSettings::fogStartDistance, 60.f);
+  EXPECT_EQ(RenderSettings::ambientLight, meadow->ambientLight);
+  EXPECT_EQ(sun->color, meadow->sunColor);
+  EXPECT_EQ(sun->intensity, meadow->sunIntensity);
   RenderSettings::Reset();
 }
 
