@@ -10,7 +10,9 @@
 #include "common/ColorHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
+#include "flow/Index.h"
 #include "flow/Player.h"
+#include "hud/MissileUI.h"
 #include "platform/core/Screen.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -34,6 +36,8 @@ constexpr float kMaxTurnPerFrame = 5.f;
 constexpr float kFilterClip = 8.f;
 // Real time a loaded missile may wait for a part of its colour to show up.
 constexpr float kNoTargetPatience = 1.5f;
+// Real time between two presses of the swap button (a swap reloads the gun).
+constexpr float kSwapPatience = 1.5f;
 
 float Degrees(float radians) { return radians * 57.29578f; }
 
@@ -234,6 +238,17 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       // A new missile looks for its own colour first, whatever the last one did.
       _anyPart = false;
       BodyPart* target = ChooseTarget(aim);
+      // Nothing for this colour but something for the next one: swap them with the
+      // HUD's swap button, as a player would.
+      Vec2 button;
+      if (!target && now - _lastSwapTime > kSwapPatience && NextColorMatches(gun) && SwapButton(button)) {
+        Press(input, button);
+        ++_swaps;
+        _lastSwapTime = now;
+        _phase = Phase::Tapped;  // released in the next frame
+        _phaseSince = now;
+        return;
+      }
       if (!target) {
         // Nothing standing wears this colour: after a moment, spend the missile on any
         // part, as a player would, so that the next colour comes.
@@ -333,6 +348,28 @@ bool PlaytestBot::AimIsOnMatchingPart(AimController* aim) const {
     return false;
   const BodyPart* part = hit.collider->gameObject()->GetComponent<BodyPart>();
   return Shootable(part) && (_anyPart || Matches(part, gun->LoadedBullet()));
+}
+
+bool PlaytestBot::NextColorMatches(const PlayerGun* gun) const {
+  const Index* index = Index::instance();
+  const bool rainbow = index && gun->NextColor() == index->rainbowColorCode;
+  for (BodyPart* part : FindObjectsOfType<BodyPart>())
+    if (Shootable(part) && ColorHelper::Matches(part->color, gun->NextColor(), rainbow)) return true;
+  return false;
+}
+
+bool PlaytestBot::SwapButton(Vec2& pixel) const {
+  // The widget offers a swap while its content and its swap arrow are shown.
+  const MissileUI* widget = FindObjectOfType<MissileUI>();
+  const GameObject* ui = GameObject::FindWithTag("UICamera");
+  const Camera* cam = ui ? ui->GetComponent<Camera>() : nullptr;
+  const Collider* area = widget ? widget->gameObject()->GetComponent<Collider>() : nullptr;
+  if (!cam || !area || !area->enabled()) return false;
+  const GameObject* content = widget->content.get();
+  const GameObject* arrow = widget->switchArrow.get();
+  if ((content && !content->activeInHierarchy()) || !arrow || !arrow->activeInHierarchy()) return false;
+  pixel = Vec2(cam->WorldToScreenPoint(area->bounds().center));
+  return pixel.x > 0.f && pixel.y > 0.f && pixel.x < float(Screen::width()) && pixel.y < float(Screen::height());
 }
 
 void PlaytestBot::Press(InputSystem& input, const Vec2& at) {

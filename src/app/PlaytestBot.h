@@ -21,6 +21,7 @@
 class AimController;
 class BodyPart;
 class GameScene;
+class PlayerGun;
 
 class PlaytestBot : public EngineSystem, public InputSource {
  public:
@@ -53,6 +54,8 @@ class PlaytestBot : public EngineSystem, public InputSource {
 
   void Poll(InputSystem& input) override;
 
+  // Presses of the HUD's swap button so far.
+  int swaps() const { return _swaps; }
   bool finished() const { return _levels > 0 && int(_results.size()) >= _levels; }
   const std::vector<LevelResult>& results() const { return _results; }
   // "level 0: won, 4 shots, 1 missed, 9.87 s"; an idle bot's line adds
@@ -74,6 +77,10 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // by the angle from the aim.
   BodyPart* ChooseTarget(AimController* aim) const;
   bool AimIsOnMatchingPart(AimController* aim) const;
+  // Whether a standing part wears the gun's next colour.
+  bool NextColorMatches(const PlayerGun* gun) const;
+  // Where the swap button is on the screen, while it offers a swap.
+  bool SwapButton(Vec2& pixel) const;
   void Press(InputSystem& input, const Vec2& at);
   void MoveBy(InputSystem& input, const Vec2& pixels);
   void Release(InputSystem& input);
@@ -96,4 +103,6 @@ class PlaytestBot : public EngineSystem, public InputSource {
   bool _pressed = false;
   bool _anyPart = false;               // this shot takes any part: none matches
   double _readyWithoutTarget = -1.0;    // real time since a missile waits for a target
+  int _swaps = 0;
+  double _lastSwapTime = -100.0;       // real time of the last swap press
 };
