@@ -105,11 +105,13 @@ TEST(AuthoredHud, TheCountShowsTheMissilesLeftAndTheTutorialsHaveNoArrowsOrCount
 }
 
 TEST(AuthoredHud, TheBotUsesTheSwapButton) {
+  // Four levels from the third on: somewhere the loaded colour has no part left to
+  // hit while the next one has, and the bot taps the swap button.
   ScenarioRun run(2, "Game", 0.033f, 1);
-  auto* bot = run.engine().AddSystem<PlaytestBot>(1);
-  run.Run(150.f, [&] { return bot->finished(); });
-  ASSERT_EQ(bot->results().size(), 1u);
-  EXPECT_EQ(bot->results()[0].outcome, "won");
+  auto* bot = run.engine().AddSystem<PlaytestBot>(4);
+  run.Run(400.f, [&] { return bot->finished(); });
+  ASSERT_EQ(bot->results().size(), 4u);
+  for (const auto& r : bot->results()) EXPECT_EQ(r.outcome, "won") << r.levelIndex;
   EXPECT_GE(bot->swaps(), 1);
 }
 
