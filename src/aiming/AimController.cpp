@@ -25,6 +25,7 @@
 #include "platform/tween/Tween.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletCamera.h"
+#include "props/Throwable.h"
 
 namespace {
 // Mouse and finger aim alike: a touch's movement in pixels is scaled as the mouse axes are.
@@ -255,7 +256,9 @@ bool AimController::CheckAim() {
     if (cross) cross->SetState(match ? CrossHairStates::Hit : CrossHairStates::NoHit);
     return true;
   }
-  if (cross) cross->SetState(CrossHairStates::Normal);
+  // A prop in the air can be shot down.
+  const Throwable* thrown = got && hit.collider ? hit.collider->gameObject()->GetComponent<Throwable>() : nullptr;
+  if (cross) cross->SetState(thrown && thrown->IsThrown() ? CrossHairStates::Hit : CrossHairStates::Normal);
   Untarget();
   return false;
 }
@@ -304,6 +307,10 @@ bool AimController::Shoot() {
                  (b && ((D > 3.f && (b->bodyPartType == BodyPartType::Head || b->bodyPartType == BodyPartType::Torso)) ||
                         (owner && owner->getNumShootableParts() <= 3)));
         if (owner && owner->disableSlowMoHits) slowMo = false;
+        // A prop in the air holds the time scale itself.
+        if (slowMo)
+          for (Throwable* thrown : FindObjectsOfType<Throwable>())
+            if (thrown->IsThrown()) slowMo = false;
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "platform/services/Register.h"
 #include "platform/tween/Register.h"
 #include "projectiles/Register.h"
+#include "props/Register.h"
 #include "ui/Register.h"
 
 void RegisterAllTypes() {
@@ -26,6 +27,7 @@ void RegisterAllTypes() {
   RegisterFigureTypes();
   RegisterFlowTypes();
   RegisterCharacterTypes();
+  RegisterPropTypes();
   RegisterAimingTypes();
   RegisterProjectileTypes();
   RegisterUiTypes();

@@ -6,6 +6,7 @@
 
 #include "app/demos/FigureViewer.h"
 #include "app/demos/Showcase.h"
+#include "app/demos/PropViewer.h"
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "flow/GameManager.h"
@@ -19,6 +20,7 @@ void RegisterCodeScenes(Engine& engine) {
   engine.RegisterScene("Empty", [] {});
   RegisterShowcaseScene(engine);
   RegisterFigureViewerScene(engine);
+  RegisterPropViewerScene(engine);
 }
 }  // namespace
 

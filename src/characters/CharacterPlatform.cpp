@@ -1,37 +1,61 @@
 #include "characters/CharacterPlatform.h"
 
-#include "platform/core/Operations.h"
-
-namespace {
-Component* ComponentNamed(GameObject* g, const char* typeName) {
-  if (!g) return nullptr;
-  for (const auto& c : g->components())
-    if (std::string(c->TypeName()) == typeName) return c.get();
-  return nullptr;
-}
-}  // namespace
+#include "characters/PropContact.h"
+#include "figures/PropDescription.h"
 
 namespace CharacterPlatform {
 
-bool IsDestructible(GameObject* g) { return ComponentNamed(g, "Destructible") != nullptr; }
-bool DestructibleDestroyed(GameObject*) { return false; }
-void DestructibleDestruct(GameObject* g) {
-  if (Component* d = ComponentNamed(g, "Destructible")) Operations::Invoke(d, "Destruct");
+namespace {
+// The prop itself, or the prop whose touch volume `g` is.
+template <class T>
+T* PropOf(GameObject* g) {
+  if (!g) return nullptr;
+  if (T* p = g->GetComponent<T>()) return p;
+  Transform* parent = g->transform()->parent();
+  return g->name == kPropTouchVolume && parent ? parent->gameObject()->GetComponent<T>() : nullptr;
 }
-std::string DestructibleEnemyTrigger(GameObject*) { return {}; }
-bool IsThrowable(GameObject* g) { return ComponentNamed(g, "Throwable") != nullptr; }
-bool ThrowableDestroyed(GameObject*) { return false; }
-bool ThrowableIsPickedUp(GameObject*) { return false; }
-bool ThrowableIsThrown(GameObject*) { return false; }
+TramplableProp* Tramplable(GameObject* g) { return PropOf<TramplableProp>(g); }
+HoldableProp* Holdable(GameObject* g) { return PropOf<HoldableProp>(g); }
+}  // namespace
+
+bool IsDestructible(GameObject* g) { return Tramplable(g) != nullptr; }
+bool DestructibleDestroyed(GameObject* g) {
+  TramplableProp* p = Tramplable(g);
+  return p && p->IsDestroyed();
+}
+void DestructibleDestruct(GameObject* g) {
+  if (TramplableProp* p = Tramplable(g)) p->Trample();
+}
+std::string DestructibleEnemyTrigger(GameObject* g) {
+  TramplableProp* p = Tramplable(g);
+  return p ? p->EnemyAnimationTrigger() : std::string();
+}
+bool IsThrowable(GameObject* g) { return Holdable(g) != nullptr; }
+bool ThrowableDestroyed(GameObject* g) {
+  HoldableProp* p = Holdable(g);
+  return p && p->IsDestroyed();
+}
+bool ThrowableIsPickedUp(GameObject* g) {
+  HoldableProp* p = Holdable(g);
+  return p && p->IsPickedUp();
+}
+bool ThrowableIsThrown(GameObject* g) {
+  HoldableProp* p = Holdable(g);
+  return p && p->IsThrown();
+}
 void ThrowablePickUp(GameObject* g, Transform* hand) {
-  if (Component* t = ComponentNamed(g, "Throwable")) Operations::Invoke(t, "PickUp", hand ? hand->gameObject() : nullptr);
+  if (HoldableProp* p = Holdable(g)) p->PickUp(hand ? hand->gameObject() : nullptr);
 }
 void ThrowableThrow(GameObject* g) {
-  if (Component* t = ComponentNamed(g, "Throwable")) Operations::Invoke(t, "Throw");
+  if (HoldableProp* p = Holdable(g)) p->Throw();
 }
 void ThrowableDrop(GameObject* g) {
-  if (Component* t = ComponentNamed(g, "Throwable")) Operations::Invoke(t, "Drop");
+  if (HoldableProp* p = Holdable(g)) p->Drop();
 }
-bool AnyThrowableTaken() { return false; }
+bool AnyThrowableTaken() {
+  for (HoldableProp* p : FindObjectsOfType<HoldableProp>())
+    if (p->IsPickedUp() || p->IsThrown() || p->WasEverPickedUp()) return true;
+  return false;
+}
 
 }  // namespace CharacterPlatform

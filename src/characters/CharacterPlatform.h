@@ -8,8 +8,8 @@
 
 namespace CharacterPlatform {
 // ---- props ----
-// Props are found by their component's type name, so the enemy needs no knowledge of
-// the prop subsystem's classes; the queries answer "no" until that subsystem exists.
+// Props are found through the bases of characters/PropContact.h, which the prop
+// subsystem's components implement.
 bool IsDestructible(GameObject* g);
 bool DestructibleDestroyed(GameObject* g);
 void DestructibleDestruct(GameObject* g);

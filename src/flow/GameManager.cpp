@@ -8,6 +8,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
+#include "props/Destructible.h"
 
 void GameManager::Fields(FieldVisitor& v) {
   Visit(v, "GameScene", GameScene);
@@ -28,6 +29,10 @@ void GameManager::Awake() {
   Singleton<GameManager>::Awake();
   if (IsDuplicate()) return;
   if (LaunchOptions::Level() >= 0) LevelIndex = LaunchOptions::Level();
+  // Props pay into the wallet through AddCoins, which stores the balance at once.
+  Destructible::payCoins = [](int coins) {
+    if (GameManager* gm = GameManager::Existing()) gm->AddCoins(coins);
+  };
 }
 
 void GameManager::Start() {

@@ -22,6 +22,8 @@
 #include "platform/services/PublisherSdk.h"
 #include "platform/tween/Tween.h"
 #include "projectiles/Bullet.h"
+#include "props/Crate.h"
+#include "props/Destructible.h"
 
 namespace {
 void Raise(EventChannel* e) {
@@ -53,6 +55,7 @@ void GameScene::Awake() {
   Villager::StartPlayTime = -1.f;
   Bullet::ShotsFired = 0;
   Bullet::ShotsMissed = 0;
+  Crate::CratesShot = 0;
 
   GameManager* gm = GameManager::Instance();
   gm->GameScene = this;
@@ -142,6 +145,10 @@ void GameScene::GatherVillagers() {
 void GameScene::CountVillagers() {
   for (Villager* v : FindObjectsOfType<Villager>())
     if (v->autoRunSpeed < 0.1f) ++Villager::VillagersSpawned;
+  // Each prop counts its hidden villagers once, whether its first frame came before
+  // this count or comes later (a prop of a segment still to be shown).
+  for (Destructible* d : FindObjectsOfType<Destructible>())
+    if (d->hiddenVillagers > 0) d->CountHiddenVillagers();
 }
 
 double GameScene::idleSince() const {
@@ -197,6 +204,7 @@ void GameScene::StartPlay() {
   Villager::StartPlayTime = Time::time();
   for (auto& e : _enemies)
     if (VoxelColorCharacter* c = e.get()) c->waiting = false;
+  for (Crate* c : FindObjectsOfType<Crate>(true)) c->Go();
   PublisherSdk::Get().GameplayStarted();
   PublisherSdk::Get().LevelStarted("level" + std::to_string(int64_t(gm->LevelIndex) + 1));
   int count = 0;

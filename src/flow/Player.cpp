@@ -6,6 +6,7 @@
 #include "characters/VoxelColorCharacter.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "props/Throwable.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/services/EventChannel.h"
@@ -112,6 +113,14 @@ void Player::OnTriggerEnter(Collider* other) {
       DieAnimation();
       if (EventChannel* e = PlayerKilledEvent.get()) e->Raise();
     }
+    return;
+  }
+  // A prop thrown at the player kills whatever the state of play.
+  if (Throwable* thrown = go->GetComponent<Throwable>(); thrown && thrown->IsThrown()) {
+    _isDead = true;
+    KilledByEnemy = true;
+    if (EventChannel* e = PlayerKilledEvent.get()) e->Raise();
+    DieAnimation();
   }
 }
 

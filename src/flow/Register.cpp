@@ -17,6 +17,7 @@
 #include "platform/core/StateDump.h"
 #include "platform/core/TypeRegistry.h"
 #include "projectiles/Bullet.h"
+#include "props/Throwable.h"
 
 namespace {
 // The progress in memory (the store's copy is the "preferences" section).
@@ -55,6 +56,11 @@ DumpValue DumpGame() {
 }  // namespace
 
 void RegisterFlowTypes() {
+  // A thrown prop flies at the scene's player.
+  Throwable::findPlayer = []() -> Transform* {
+    Player* p = FindObjectOfType<Player>();
+    return p ? p->transform() : nullptr;
+  };
   StateDump::AddSection("progress", DumpProgress);
   StateDump::AddSection("game", DumpGame);
   static bool registered = false;  // operations would otherwise be listed twice

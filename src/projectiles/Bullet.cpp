@@ -16,6 +16,9 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
+#include "props/DestructPart.h"
+#include "props/Destructible.h"
+#include "props/Throwable.h"
 
 namespace {
 void SetActive(GameObject* g, bool on) {
@@ -140,10 +143,19 @@ void Bullet::Update() {
         } else {
           WrongHit();
         }
+      } else if (Destructible* d = go->GetComponent<Destructible>()) {
+        d->Destruct(true, t->position(), -_shootDir, false);
+        CorrectHit(nullptr, true);
+      } else if (DestructPart* piece = go->GetComponent<DestructPart>()) {
+        piece->Destruct(true, t->position(), -_shootDir);
+        CorrectHit(nullptr, true);
       } else if (WeakSpot* w = go->GetComponent<WeakSpot>()) {
         BodyPart* owner = w->bodyPart.get();
         if (owner ? ColorHelper::Matches(owner->color, color, IsRainbowMissile) : IsRainbowMissile) w->Hit();
         CorrectHit(nullptr, false);
+      } else if (Throwable* thrown = go->GetComponent<Throwable>()) {
+        thrown->Destruct(true, t->position(), -_shootDir, false);
+        CorrectHit(nullptr, true);
       } else {
         ++ShotsMissed;
         MissPuff();

@@ -7,6 +7,7 @@
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
 #include "projectiles/Bullet.h"
+#include "props/Throwable.h"
 
 void BulletCamera::Fields(FieldVisitor& v) {
   Visit(v, "target", target);
@@ -26,6 +27,9 @@ void BulletCamera::Start() {
     cam->fieldOfView = main->fieldOfView;
   }
   if (main) main->SetEnabled(false);
+  // Props in the air hang still while the camera rides; they are let go at its end.
+  for (Throwable* p : FindObjectsOfType<Throwable>())
+    if (p->IsThrown()) p->paused = true;
   // The time-scale tweens outlive the camera: they are tied to nothing and run to the end.
   auto fall = std::make_shared<float>(1.f);
   Tween::To<float>([fall] { return *fall; },
@@ -88,5 +92,7 @@ void BulletCamera::End() {
   if (Camera* main = _mainCam.get()) main->SetEnabled(true);
   Time::SetTimeScale(1.f);
   if (FeedbackPlayer* f = slowMotionEndFeedback.get()) f->PlayFeedbacks();
+  for (Throwable* p : FindObjectsOfType<Throwable>())
+    if (p->IsThrown()) p->paused = false;
   Destroy(gameObject());
 }
