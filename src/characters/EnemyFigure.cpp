@@ -5,6 +5,7 @@
 #include "characters/WeakSpot.h"
 #include "figures/FigureBuilder.h"
 #include "figures/FigureDescription.h"
+#include "figures/HumanoidClips.h"
 #include "figures/VoxelPile.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorStateMachine.h"
@@ -128,5 +129,8 @@ void EnemyFigure::Awake() {
     if (!c->armature)
       if (Transform* a = root->transform()->Find("Armature")) c->armature = a->gameObject();
     if (c->bodyPartsSubmeshIndexMap.empty()) c->bodyPartsSubmeshIndexMap = map;
+    // A picked-up prop is held in the right hand.
+    if (!c->rightHandHoldContainer)
+      if (Transform* hand = root->transform()->FindDeep(HumanoidBones::HandR)) c->rightHandHoldContainer = hand;
   }
 }

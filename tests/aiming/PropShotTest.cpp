@@ -14,12 +14,12 @@ using namespace proptest;
 namespace gametest {
 namespace {
 
-struct ShotCycleTest : ShotScene {
+struct PropShotTest : ShotScene {
   PropDescription* box = BoxModel({10.f, 10.f, 10.f}, {2.f, 2.f, 2.f});
   PropDescription* ball = BoxModel({10.f, 10.f, 10.f}, {2.f, 2.f, 2.f}, 0.1f, true);
   GameObject* hand = nullptr;
 
-  ShotCycleTest() {
+  PropShotTest() {
     // The player's body, as the game scene has it: a kinematic trigger.
     rig->AddComponent<Rigidbody>()->isKinematic = true;
     auto* body = rig->AddComponent<BoxCollider>();
@@ -41,7 +41,7 @@ struct ShotCycleTest : ShotScene {
 };
 
 // Every prop a missile reaches breaks, and the hit counts for no combo.
-TEST_F(ShotCycleTest, AMissileBreaksEachKindOfPropAndEndsTheCombo) {
+TEST_F(PropShotTest, AMissileBreaksEachKindOfPropAndEndsTheCombo) {
   StandingEnemy({8.f, 0.f, 10.f});
   Play();
   {
@@ -90,7 +90,7 @@ TEST_F(ShotCycleTest, AMissileBreaksEachKindOfPropAndEndsTheCombo) {
 
 // While a prop flies, the crosshair shows a hit on it, and a decisive shot at the last
 // enemy earns no follow camera.
-TEST_F(ShotCycleTest, APropInTheAirTakesTheHitLookAndHoldsTheSlowMotionShot) {
+TEST_F(PropShotTest, APropInTheAirTakesTheHitLookAndHoldsTheSlowMotionShot) {
   GameObject* cameraTemplate = GameObject::CreatePrototype("BulletCamera");
   cameraTemplate->AddComponent<Camera>();
   index->bulletCameraPrefab = cameraTemplate->AddComponent<BulletCamera>();
@@ -113,7 +113,7 @@ TEST_F(ShotCycleTest, APropInTheAirTakesTheHitLookAndHoldsTheSlowMotionShot) {
 }
 
 // The follow camera holds props already in the air until it ends; props thrown later fly.
-TEST_F(ShotCycleTest, TheFollowCameraHoldsThrownPropsStillUntilItEnds) {
+TEST_F(PropShotTest, TheFollowCameraHoldsThrownPropsStillUntilItEnds) {
   Play();
   Throwable* t = Thrown({0.f, 3.f, 40.f}, 5.f);
   GameObject* camTemplate = GameObject::CreatePrototype("BulletCamera");
@@ -134,7 +134,7 @@ TEST_F(ShotCycleTest, TheFollowCameraHoldsThrownPropsStillUntilItEnds) {
 }
 
 // A prop that reaches the player kills it, and the level is lost as a player death.
-TEST_F(ShotCycleTest, APropThatReachesThePlayerLosesTheLevel) {
+TEST_F(PropShotTest, APropThatReachesThePlayerLosesTheLevel) {
   StandingEnemy({8.f, 0.f, 10.f});
   Play();
   GameScene* scene = FindObjectOfType<GameScene>();
@@ -150,7 +150,7 @@ TEST_F(ShotCycleTest, APropThatReachesThePlayerLosesTheLevel) {
 // Villagers hidden in props count once, for props shown at the start and for props of
 // a later segment; crates drop at the first touch, those of a later segment when it
 // is shown; the crate count starts from zero in every scene.
-TEST_F(ShotCycleTest, TheGameLoopCountsHiddenVillagersOnceAndDropsCrates) {
+TEST_F(PropShotTest, TheGameLoopCountsHiddenVillagersOnceAndDropsCrates) {
   GameObject::Find("Ground")->layer = Layers::NameToLayer("Ground");
   Crate::CratesShot = 7;
   Level* level = NewLevel(2);

@@ -202,3 +202,51 @@ TEST_F(ThrowableTest, UnsafeCallsAreHandled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The authored thrower walking towards the player meets the authored rock on its way:
+// its throw picks the rock up into its right hand and lets it fly at the player; a
+// second thrower that loses its throwing arm while holding the rock drops it.
+TEST_F(ThrowableTest, AnAuthoredThrowerPicksUpThrowsAndDropsWhenItCannotHold) {
+  for (bool loseArm : {false, true}) {
+    SCOPED_TRACE(loseArm ? "arm lost" : "thrown");
+    const float x = loseArm ? 8.f : -8.f;
+    GameObject* rockObject = db->InstantiateTemplate("props/ThrowRock.json", Vec3(x * 14.f / 18.f, 0.3f, 14.f), kIdentityQuat);  // on its way
+    GameObject* enemy =
+        db->InstantiateTemplate("characters/Thrower.json", Vec3(x, 0.f, 18.f), QuatFromEuler({0.f, 180.f, 0.f}));
+    ASSERT_TRUE(rockObject && enemy) << (errors.empty() ? "" : errors.front());
+    auto* rockProp = rockObject->GetComponent<Throwable>();
+    auto* thrower = enemy->GetComponent<VoxelColorCharacter>();
+    ASSERT_TRUE(rockProp && thrower);
+    RunUntil(15.f, [&] { return rockProp->IsPickedUp(); });
+    ASSERT_TRUE(rockProp->IsPickedUp());
+    EXPECT_TRUE(rockProp->HasBeenBickedUp);
+    EXPECT_EQ(rockProp->transform()->parent(), thrower->rightHandHoldContainer.get());
+    if (!loseArm) {
+      RunUntil(3.f, [&] { return rockProp->IsThrown(); });
+      EXPECT_TRUE(rockProp->IsThrown());
+      EXPECT_EQ(rockProp->transform()->parent(), nullptr);
+      rockProp->Destruct(true, rockProp->transform()->position(), Vec3(0.f), false);
+      // Only one prop a scene is ever taken up: clear this one away for the next case.
+      Destroy(rockObject);
+      Destroy(enemy);
+      Run(0.1f);
+      continue;
+    }
+    for (const Ref<BodyPart>& p : thrower->bodyParts())
+      if (p && p->bodyPartType == BodyPartType::ArmUpperRight) thrower->HitPart(p.get(), true);
+    Run(0.2f);
+    EXPECT_FALSE(rockProp->IsPickedUp());
+    EXPECT_FALSE(rockProp->IsThrown());
+    EXPECT_TRUE(rockProp->HasBeenBickedUp);
+    // Let go: a physics body again, fallen out of the hand onto the ground.
+    EXPECT_EQ(rockProp->transform()->parent(), nullptr);
+    EXPECT_FALSE(rockProp->GetComponent<Rigidbody>()->isKinematic);
+    Run(0.5f);
+    EXPECT_LT(rockProp->transform()->position().y, 0.4f);
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
