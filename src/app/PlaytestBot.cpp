@@ -19,6 +19,10 @@
 #include "platform/render/Camera.h"
 #include "platform/services/EventChannel.h"
 #include "projectiles/Bullet.h"
+#include "props/Crate.h"
+#include "props/DestructPart.h"
+#include "props/Destructible.h"
+#include "props/Throwable.h"
 
 namespace {
 // A release fires only after the pointer was held this long (the aim's minimum, with
@@ -34,6 +38,8 @@ constexpr float kSteerGain = 0.35f;
 constexpr float kMaxTurnPerFrame = 5.f;
 // The aim filter clips its input to this (degrees a frame).
 constexpr float kFilterClip = 8.f;
+// How close to the chosen part the aim must be for a prop on the ray to be in its way.
+constexpr float kOnTargetDegrees = 1.f;
 // Real time a loaded missile may wait for a part of its colour to show up.
 constexpr float kNoTargetPatience = 1.5f;
 // Real time between two presses of the swap button (a swap reloads the gun).
@@ -57,6 +63,12 @@ Vec3 AimPoint(const BodyPart* part) {
 bool Matches(const BodyPart* part, const Bullet* missile) {
   if (!missile) return false;
   return ColorHelper::Matches(part->color, missile->color, missile->IsRainbowMissile);
+}
+
+Vec3 PropAimPoint(const GameObject* prop) {
+  for (const Collider* c : prop->GetComponents<Collider>())
+    if (!c->isTrigger) return c->bounds().center;
+  return prop->transform()->position();
 }
 
 bool Shootable(const BodyPart* part) {
@@ -108,6 +120,7 @@ std::string PlaytestBot::FormatSummary(const std::vector<LevelResult>& results) 
 void PlaytestBot::StartLevel(GameScene* scene) {
   _scene = scene;
   _target.Reset();
+  _propTarget.Reset();
   _anyPart = false;
   _readyWithoutTarget = -1.f;
   _winRaises = scene->winEvent ? scene->winEvent->raiseCount() : 0;
@@ -235,6 +248,16 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         _readyWithoutTarget = -1.f;
         return;
       }
+      _propTarget.Reset();
+      if (GameObject* prop = ThrownProp()) {
+        _propTarget = prop;
+        _target.Reset();
+        Press(input, center);
+        _lastMouseAbsolute = aim->mouseAbsolute();
+        _phase = Phase::Aiming;
+        _phaseSince = now;
+        return;
+      }
       // A new missile looks for its own colour first, whatever the last one did.
       _anyPart = false;
       BodyPart* target = ChooseTarget(aim);
@@ -254,6 +277,15 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         // part, as a player would, so that the next colour comes.
         if (_readyWithoutTarget < 0.f) _readyWithoutTarget = now;
         if (now - _readyWithoutTarget < kNoTargetPatience) return;
+        if (GameObject* crate = CoinPropToShoot(aim)) {
+          _readyWithoutTarget = -1.f;
+          _propTarget = crate;
+          Press(input, center);
+          _lastMouseAbsolute = aim->mouseAbsolute();
+          _phase = Phase::Aiming;
+          _phaseSince = now;
+          return;
+        }
         _anyPart = true;
         target = ChooseTarget(aim);
         if (!target) return;
@@ -273,13 +305,33 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         _phase = Phase::AfterShot;
         return;
       }
-      BodyPart* target = _target.get();
-      if (!Shootable(target) || (!_anyPart && !Matches(target, gun->LoadedBullet()))) {
+      // A prop thrown while aiming at a part takes over the aim.
+      if (!_propTarget || !_propTarget->GetComponent<Throwable>())
+        if (GameObject* prop = ThrownProp()) _propTarget = prop;
+      GameObject* prop = _propTarget.get();
+      if (prop) {
+        const Throwable* t = prop->GetComponent<Throwable>();
+        const Destructible* d = prop->GetComponent<Destructible>();
+        if (!prop->activeInHierarchy() || (t && (t->IsDestroyed() || !t->IsThrown())) || (d && d->IsDestroyed())) {
+          _propTarget.Reset();
+          prop = nullptr;
+        }
+      }
+      BodyPart* target = prop ? nullptr : _target.get();
+      if (!prop && (!Shootable(target) || (!_anyPart && !Matches(target, gun->LoadedBullet())))) {
         target = ChooseTarget(aim);
         _target = target;
       }
       const bool held = now - _phaseSince > kHoldTime;
-      if (held && AimIsOnMatchingPart(aim)) {
+      // A prop counts as in the way only once the aim is on the part behind it.
+      bool onTarget = false;
+      if (target) {
+        const Transform* ct = cam->transform();
+        const Vec2 e = AnglesInView(ct, AimPoint(target) - ct->position());
+        onTarget = std::sqrt(e.x * e.x + e.y * e.y) < kOnTargetDegrees;
+      }
+      if (held && (prop ? AimIsOnProp(aim, prop)
+                        : (AimIsOnMatchingPart(aim) || (onTarget && AimIsBlockedByProp(aim))))) {
         Release(input);
         _phase = Phase::AfterShot;
         return;
@@ -289,7 +341,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         _phase = Phase::AfterShot;
         return;
       }
-      if (!target) return;
+      if (!target && !prop) return;
 
       // Steer: ask the aim filter for a turn that closes part of the remaining angle.
       // The rig turns by the filter's output, which moves towards its input by
@@ -298,7 +350,8 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       const Vec2 turning = abs - _lastMouseAbsolute;  // the filter's output last frame
       _lastMouseAbsolute = abs;
       const Transform* ct = cam->transform();
-      const Vec2 error = AnglesInView(ct, AimPoint(target) - ct->position());
+      const Vec3 aimAt = prop ? PropAimPoint(prop) : AimPoint(target);
+      const Vec2 error = AnglesInView(ct, aimAt - ct->position());
       Vec2 pixels{0.f};
       for (int a = 0; a < 2; ++a) {
         const float want = std::clamp(error[a] * kSteerGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);
@@ -348,6 +401,52 @@ bool PlaytestBot::AimIsOnMatchingPart(AimController* aim) const {
     return false;
   const BodyPart* part = hit.collider->gameObject()->GetComponent<BodyPart>();
   return Shootable(part) && (_anyPart || Matches(part, gun->LoadedBullet()));
+}
+
+GameObject* PlaytestBot::ThrownProp() const {
+  for (Throwable* t : FindObjectsOfType<Throwable>())
+    if (t->IsThrown() && !t->IsDestroyed()) return t->gameObject();
+  return nullptr;
+}
+
+GameObject* PlaytestBot::CoinPropToShoot(AimController* aim) const {
+  Camera* cam = aim->aimCamera();
+  if (!cam) return nullptr;
+  const Transform* ct = cam->transform();
+  GameObject* best = nullptr;
+  float bestAngle = 1e9f;
+  for (Destructible* d : FindObjectsOfType<Destructible>()) {
+    if (d->IsDestroyed() || (d->coins < 1 && !d->GetComponent<Crate>())) continue;
+    const Vec2 a = AnglesInView(ct, PropAimPoint(d->gameObject()) - ct->position());
+    const float angle = std::sqrt(a.x * a.x + a.y * a.y);
+    if (angle < bestAngle - 1e-4f) {
+      bestAngle = angle;
+      best = d->gameObject();
+    }
+  }
+  return best;
+}
+
+bool PlaytestBot::AimIsOnProp(AimController* aim, const GameObject* prop) const {
+  Camera* cam = aim->aimCamera();
+  if (!cam || !prop) return false;
+  RaycastHit hit;
+  const Transform* ct = cam->transform();
+  return Physics::Raycast(ct->position(), ct->forward(), hit, 1000.f, LayerMask::All(), QueryTriggerInteraction::Ignore) &&
+         hit.collider && hit.collider->gameObject() == prop;
+}
+
+bool PlaytestBot::AimIsBlockedByProp(AimController* aim) const {
+  Camera* cam = aim->aimCamera();
+  if (!cam) return false;
+  RaycastHit hit;
+  const Transform* ct = cam->transform();
+  if (!Physics::Raycast(ct->position(), ct->forward(), hit, 1000.f, LayerMask::All(), QueryTriggerInteraction::Ignore) ||
+      !hit.collider)
+    return false;
+  const GameObject* g = hit.collider->gameObject();
+  const Destructible* d = g->GetComponent<Destructible>();
+  return (d && !d->IsDestroyed()) || g->GetComponent<DestructPart>() != nullptr;
 }
 
 bool PlaytestBot::NextColorMatches(const PlayerGun* gun) const {

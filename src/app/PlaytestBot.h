@@ -6,6 +6,10 @@
 // notes the outcome, reloads the game scene and plays the next one, until it has
 // played the number of levels it was asked for.
 //
+// Props: a prop thrown at the player is shot down first, whatever the missile's colour;
+// a prop standing in the line of fire is shot out of the way; and a missile that no
+// standing part matches goes into a supply crate, for its coins, before any part.
+//
 // It reads only what a player sees (where things are, the missile's colour) and
 // scene state, and draws no random numbers, so a run with a fixed frame time repeats
 // exactly.
@@ -77,6 +81,13 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // by the angle from the aim.
   BodyPart* ChooseTarget(AimController* aim) const;
   bool AimIsOnMatchingPart(AimController* aim) const;
+  // A prop in the air on its way to the player; the nearest whole crate or prop that
+  // pays coins, by the angle from the aim (nullptr: none).
+  GameObject* ThrownProp() const;
+  GameObject* CoinPropToShoot(AimController* aim) const;
+  // What the aim ray meets first: the prop target, or a prop in the way of the part.
+  bool AimIsOnProp(AimController* aim, const GameObject* prop) const;
+  bool AimIsBlockedByProp(AimController* aim) const;
   // Whether a standing part wears the gun's next colour.
   bool NextColorMatches(const PlayerGun* gun) const;
   // Where the swap button is on the screen, while it offers a swap.
@@ -91,6 +102,7 @@ class PlaytestBot : public EngineSystem, public InputSource {
   Phase _phase = Phase::Waiting;
   Ref<GameScene> _scene;
   Ref<BodyPart> _target;
+  Ref<GameObject> _propTarget;  // a thrown prop or a crate, aimed at instead of a part
   int _winRaises = 0, _failRaises = 0;
   int _levelIndex = 0;                 // the level being played, read at its start
   double _waitingSince = -1.0;         // unscaled time the bot began waiting for a level
