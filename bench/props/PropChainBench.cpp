@@ -7,9 +7,11 @@
 //
 //   bench_props [ENEMIES...]   templates under assets/characters/; default the two
 //                              Grunts of the level "Barrels"
+//   BENCH_TRACE=1 also lists the frames that took more than 2 ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,9 @@ Result Run(const std::vector<std::string>& enemies) {
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
+  if (std::getenv("BENCH_TRACE"))
+    for (size_t i = 0; i < ms.size(); ++i)
+      if (ms[i] > 2.0) std::printf("  frame %zu: %.3f ms\n", i, ms[i]);
   r.frames = int(ms.size());
   double sum = 0;
   for (double v : ms) sum += v;

@@ -31,6 +31,7 @@ std::vector<std::string> PropDescription::Validate() const {
   for (size_t i = 0; i < boxes.size(); ++i) {
     const PropBoxDesc& b = boxes[i];
     const std::string at = "boxes[" + std::to_string(i) + "]";
+    body = body || b.group.empty();
     bool sized = true;
     for (int a = 0; a < 3; ++a) sized = sized && Whole(b.size[a], 1.f, 64.f);
     if (!sized) {
@@ -42,7 +43,6 @@ std::vector<std::string> PropDescription::Validate() const {
         out.push_back(at + ".pieces: expected whole numbers from 1 to the box's voxels along each axis");
         break;
       }
-    body = body || b.group.empty();
   }
   if (!body) out.push_back("boxes: expected at least one box of the prop's body (no group)");
   return out;
