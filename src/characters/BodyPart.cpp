@@ -3,6 +3,7 @@
 #include "characters/CharacterPlatform.h"
 #include "characters/MaterialManager.h"
 #include "characters/VoxelColorCharacter.h"
+#include "characters/WeakSpot.h"
 #include "figures/VoxelPile.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -147,6 +148,11 @@ void BodyPart::DestroyPart(bool explode) {
   _isExploding = explode;
 
   RemoveColliders(gameObject());
+  // What the figure wears on this part (eyes, hair, a hat) goes with it; a weak spot
+  // keeps its own rules.
+  for (Transform* child : transform()->children())
+    if (child->gameObject()->GetComponent<MeshRenderer>() && !child->gameObject()->GetComponent<WeakSpot>())
+      child->gameObject()->SetActive(false);
   BurstStep();
   _isDestroyed = true;
 

@@ -21,8 +21,8 @@
 //         UpperLeg.L / LowerLeg.L, UpperLeg.R / LowerLeg.R
 //
 // Extras: a "WeakSpot" under its part (BoxCollider; children Normal with a
-// MeshRenderer and Broken, inactive, with a VoxelPile), a "Hat" under its part, a
-// "Prop" under Hand.R (MeshRenderer each).
+// MeshRenderer and Broken, inactive, with a VoxelPile), a "Hat" or a "Decor" under its
+// part, a "Prop" under Hand.R (MeshRenderer each, no collider).
 //
 // The build is deterministic: the same description gives the same arrays, and the
 // prototype is made once per distinct description (by content) for the Engine's life.

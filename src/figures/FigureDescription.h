@@ -24,10 +24,11 @@ const char* FigurePartName(BodyPartType t);
 // The bone a part hangs on ("Neck" for the head, "UpperArm.L" for ArmUpperLeft ...).
 const char* FigurePartBone(BodyPartType t);
 
-enum class FigureExtraKind { WeakSpot, Hat, Prop };
+// Decor: a box drawn on its part and nothing else (eyes, mouths, hair, shoes).
+enum class FigureExtraKind { WeakSpot, Hat, Prop, Decor };
 template <>
 struct EnumNames<FigureExtraKind> {
-  static constexpr const char* names[] = {"WeakSpot", "Hat", "Prop"};
+  static constexpr const char* names[] = {"WeakSpot", "Hat", "Prop", "Decor"};
 };
 
 struct FigurePartDesc {

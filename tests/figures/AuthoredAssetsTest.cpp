@@ -15,7 +15,9 @@
 #include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Register.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Register.h"
 
 namespace {
@@ -99,6 +101,37 @@ TEST_F(AuthoredAssetsTest, EveryAuthoredFigureBuildsWithTenPartsAndFullPiles) {
   EXPECT_GE(withWeakSpot, 1);
   EXPECT_GE(withProp, 1);
   EXPECT_GE(armoured, 1);
+}
+
+// Every figure shows its face on its front (+Z), so a player sees which way it looks:
+// eyes left and right on the head's front face (the cyclops's one eye is its weak
+// spot), drawn only, with no collider a missile or an aim ray could meet.
+TEST_F(AuthoredAssetsTest, EveryFigureHasEyesOnTheFrontOfItsHead) {
+  for (const std::string& f : FigureFiles()) {
+    SCOPED_TRACE(f);
+    auto* desc = db->Load<FigureDescription>(f);
+    ASSERT_TRUE(desc);
+    const FigurePartDesc* head = desc->FindPart(BodyPartType::Head);
+    ASSERT_TRUE(head);
+    const float front = head->size.z * desc->voxelSize * 0.5f;
+    bool left = false, right = false;
+    for (const FigureExtraDesc& x : desc->extras) {
+      if (x.part != BodyPartType::Head || x.offset.z < front - 1e-4f) continue;
+      if (x.kind == FigureExtraKind::WeakSpot) left = right = true;
+      if (x.kind != FigureExtraKind::Decor) continue;
+      left = left || x.offset.x < 0.f;
+      right = right || x.offset.x > 0.f;
+    }
+    EXPECT_TRUE(left && right);
+    GameObject* go = Instantiate(FigureBuilder::GetPrototype(*desc));
+    for (const FigureExtraDesc& x : desc->extras) {
+      if (x.kind != FigureExtraKind::Decor) continue;
+      Transform* t = go->transform()->FindDeep(x.name);
+      ASSERT_TRUE(t) << x.name;
+      EXPECT_TRUE(t->gameObject()->GetComponent<MeshRenderer>()) << x.name;
+      EXPECT_FALSE(t->gameObject()->GetComponent<Collider>()) << x.name;
+    }
+  }
 }
 
 TEST_F(AuthoredAssetsTest, EnemyLocomotionAndActionsFollowTheParameters) {
