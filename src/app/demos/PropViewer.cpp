@@ -41,9 +41,8 @@ std::vector<GameObject*> BuildPropViewerScene() {
   RenderSettings::fogColor = {0.8f, 0.84f, 0.9f, 1.f};
   RenderSettings::skyHorizonColor = RenderSettings::fogColor;
   RenderSettings::skyBottomColor = RenderSettings::fogColor;
-  RenderSettings::fog = true;
-  RenderSettings::fogStartDistance = 40.f;
-  RenderSettings::fogEndDistance = 150.f;
+  // The long fence sets the distance: the camera may stand far back, so no fog.
+  RenderSettings::fog = false;
   RenderSettings::ambientLight = {0.45f, 0.47f, 0.52f, 1.f};
 
   Engine& engine = Engine::Current();
@@ -73,7 +72,7 @@ std::vector<GameObject*> BuildPropViewerScene() {
   cam->tag = "MainCamera";
   auto* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 30.f;
-  camera->farClipPlane = 300.f;
+  camera->farClipPlane = 1000.f;
   auto* framing = cam->AddComponent<FigureViewerCamera>();
   framing->halfWidth = std::max(total * 0.5f + 0.5f, 2.f);
   framing->height = tallest;
