@@ -14,6 +14,7 @@
 #include "platform/tween/Register.h"
 #include "projectiles/Register.h"
 #include "props/Register.h"
+#include "screens/Register.h"
 #include "ui/Register.h"
 
 void RegisterAllTypes() {
@@ -33,4 +34,5 @@ void RegisterAllTypes() {
   RegisterUiTypes();
   RegisterHudTypes();
   RegisterCommonTypes();
+  RegisterScreensTypes();
 }

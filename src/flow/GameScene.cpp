@@ -155,7 +155,7 @@ double GameScene::idleSince() const {
   // The idle rule counts only time in which the player could have fired: from the
   // latest of the last shot, the first touch, arriving at the stand, and the moment
   // the loaded missile became ready.
-  double since = _firstTouchTime;
+  double since = std::max(_firstTouchTime, _resumeTime);
   if (AimController* aim = _aimController.get()) {
     since = std::max(since, aim->lastShotTime);
     if (PlayerGun* gun = aim->Gun()) since = std::max(since, gun->readySince());
@@ -297,6 +297,24 @@ void GameScene::DoWin() {
   if (Player* p = _player.get())
     if (Transform* hand = p->playerRightHand.get())
       Tween::MoveLocal(hand, {0.f, 0.f, -2.f}, 0.8f).SetEase(Ease::InBack);
+}
+
+void GameScene::ResumePlay() {
+  if (_isPlaying || !firstTouch || std::string(_outcome) != "lost") return;
+  _isPlaying = true;
+  _outcome = "playing";
+  _resumeTime = Time::unscaledTime();
+  _lastCheckFailTime = -1.f;
+  nextCheckWinTime = Time::unscaledTime() + 1.f;
+  AimController* aim = _aimController.get();
+  if (!aim) return;
+  aim->SetPlaying(true);
+  PlayerGun* gun = aim->Gun();
+  const Bullet* loaded = gun ? gun->LoadedBullet() : nullptr;
+  if (gun && (!loaded || loaded->IsShot())) {
+    gun->UpdateColors();
+    aim->Reload();
+  }
 }
 
 void GameScene::Restart() {

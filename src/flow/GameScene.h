@@ -46,6 +46,10 @@ class GameScene : public Behaviour {
   void Restart();
   // Records the win, 1 s after the last enemy of the last segment died.
   void DoWin();
+  // Takes a lost level up again where it stopped (after missiles were bought on the
+  // fail screen): play and reloading resume, the gun loads, and the idle rule counts
+  // from now.
+  void ResumePlay();
 
   bool isPlaying() const { return _isPlaying; }
   // "playing" until the level is decided, then "won" or "lost".
@@ -74,5 +78,6 @@ class GameScene : public Behaviour {
   Ref<Level> _currentLevel;
   double _lastCheckFailTime = -1.0;
   double _firstTouchTime = 0.0;  // unscaled time of the first touch
+  double _resumeTime = 0.0;     // unscaled time play last resumed after a loss
   const char* _outcome = "playing";
 };

@@ -1,0 +1,79 @@
+#include "screens/FailScreen.h"
+
+#include "characters/Villager.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "flow/Player.h"
+#include "platform/tween/Tween.h"
+#include "screens/RefillMissilesButton.h"
+#include "ui/ClickableWithFeedback.h"
+
+namespace {
+int Balance() {
+  const GameManager* gm = GameManager::Existing();
+  return gm && gm->playerCoins ? gm->playerCoins->value : 0;
+}
+}  // namespace
+
+FailCause FailScreen::Cause(bool killedByEnemy, int villagersSpawned, int villagersKilled) {
+  if (killedByEnemy) return FailCause::PlayerKilled;
+  if (villagersSpawned > 0 && villagersSpawned - villagersKilled < 1) return FailCause::VillagersLost;
+  return FailCause::OutOfMissiles;
+}
+
+void FailScreen::Fields(FieldVisitor& v) {
+  Visit(v, "refillBulletsButton", refillBulletsButton);
+  Visit(v, "restartButton", restartButton);
+  Visit(v, "_initRefillPrice", _initRefillPrice);
+  Visit(v, "_numberOfMissiles", _numberOfMissiles);
+  Visit(v, "outOfMissilesContainer", outOfMissilesContainer);
+  Visit(v, "outOfVillagersContainer", outOfVillagersContainer);
+  Visit(v, "playerDeadContainer", playerDeadContainer);
+  Visit(v, "playerBullets", playerBullets);
+}
+
+void FailScreen::OnEnable() {
+  _refillPrice = _initRefillPrice;
+  _refilling = false;
+  if (GameObject* b = restartButton.get()) b->SetActive(true);
+  _cause = Cause(Player::KilledByEnemy, Villager::VillagersSpawned, Villager::VillagersKilled);
+  GameObject* groups[] = {playerDeadContainer.get(), outOfVillagersContainer.get(), outOfMissilesContainer.get()};
+  for (int i = 0; i < 3; ++i)
+    if (groups[i]) groups[i]->SetActive(i == int(_cause));
+  RefreshRefill();
+}
+
+bool FailScreen::CanRefill() const {
+  return _cause == FailCause::OutOfMissiles && !_refilling && Balance() >= _refillPrice;
+}
+
+void FailScreen::RefreshRefill() {
+  ClickableWithFeedback* button = refillBulletsButton.get();
+  if (!button) return;
+  const bool usable = CanRefill();
+  button->SetCanBeClicked(usable);
+  button->SetCurrentState(usable ? ClickableButtonState::IDLE : ClickableButtonState::UNAVAILABLE);
+  if (RefillMissilesButton* labels = button->gameObject()->GetComponent<RefillMissilesButton>())
+    labels->SetAffordable(Balance() >= _refillPrice);
+}
+
+void FailScreen::OnRefillBullets() {
+  if (!CanRefill()) return;
+  _refilling = true;
+  RefreshRefill();
+  Tween::Delay(this, 1.f, Clock::Scaled, [this] { FinishRefill(); });
+}
+
+void FailScreen::FinishRefill() {
+  GameManager* gm = GameManager::Existing();
+  // The balance is tested again: it may have changed during the wait.
+  if (!gm || Balance() < _refillPrice) {
+    _refilling = false;
+    RefreshRefill();
+    return;
+  }
+  gm->AddCoins(-_refillPrice);
+  if (FloatVariable* bullets = playerBullets.get()) bullets->value += float(_numberOfMissiles);
+  gameObject()->SetActive(false);
+  if (GameScene* scene = FindObjectOfType<GameScene>()) scene->ResumePlay();
+}

@@ -1,0 +1,54 @@
+#include "screens/PlayerCoinUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "flow/GameManager.h"
+#include "platform/render/TextLabel.h"
+#include "platform/core/Engine.h"
+
+namespace {
+int LevelIndex() {
+  const GameManager* gm = GameManager::Existing();
+  return gm ? gm->LevelIndex : 0;
+}
+}  // namespace
+
+void PlayerCoinUI::Fields(FieldVisitor& v) {
+  Visit(v, "coinText", coinText);
+  Visit(v, "playerCoins", playerCoins);
+  Visit(v, "counter", counter);
+}
+
+GameObject* PlayerCoinUI::Counter() const {
+  if (GameObject* c = counter.get()) return c;
+  TextLabel* t = coinText.get();
+  return t ? t->gameObject() : nullptr;
+}
+
+void PlayerCoinUI::Show(int value) {
+  if (TextLabel* t = coinText.get()) t->SetText(std::to_string(value));
+}
+
+void PlayerCoinUI::Start() {
+  const int balance = playerCoins ? playerCoins->value : 0;
+  _internalCoinValue = balance;
+  _animatedCoinValue = float(balance);
+  Show(balance);
+  if (GameObject* c = Counter()) c->SetActive(LevelIndex() > 2);
+}
+
+void PlayerCoinUI::Update() {
+  GameObject* c = Counter();
+  if (c && c->activeSelf() && LevelIndex() < 3) c->SetActive(false);
+  if (playerCoins && playerCoins->value != _internalCoinValue) _internalCoinValue = playerCoins->value;
+  if (_internalCoinValue == int(_animatedCoinValue)) {
+    Show(_internalCoinValue);
+    return;
+  }
+  const float rate = _animatedCoinValue < float(_internalCoinValue) ? kRateUp : kRateDown;
+  const float f = std::clamp(Time::deltaTime() * rate, 0.f, 1.f);
+  _animatedCoinValue += (float(_internalCoinValue) - _animatedCoinValue) * f;
+  Show(int(std::ceil(_animatedCoinValue)));
+}

@@ -1,0 +1,116 @@
+#include "screens/ResultsUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "aiming/PlayerGun.h"
+#include "characters/Villager.h"
+#include "flow/GameManager.h"
+#include "platform/render/TextLabel.h"
+#include "platform/tween/Tween.h"
+#include "screens/UICoinSpawner.h"
+#include "screens/WinScreenStar.h"
+#include "platform/core/Engine.h"
+
+namespace {
+// "8" for 8.0, "2.5" for 2.5: the shortest form that reads back the same.
+std::string ShortNumber(float v) {
+  char buf[32];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, double(v));
+    if (std::strtof(buf, nullptr) == v && !std::strchr(buf, 'e')) break;
+  }
+  return buf;
+}
+}  // namespace
+
+LevelResults LevelResults::Compute(int villagersSpawned, int villagersKilled, int shotsFired, int shotsMissed,
+                                   float missilesLeft) {
+  LevelResults r;
+  r.saved = villagersSpawned - villagersKilled;
+  r.accuracy = shotsFired > 0 ? 100.f * float(shotsFired - shotsMissed) / float(shotsFired) : 0.f;
+  r.left = missilesLeft;
+  r.villagerStar = r.saved >= 10;
+  r.accuracyStar = r.accuracy >= 80.f;
+  r.stars = 1 + int(r.villagerStar) + int(r.accuracyStar);
+  r.coins = 5 * r.saved + int(r.accuracy) + 75 * r.stars + 20 * int(r.left);
+  return r;
+}
+
+int ResultsUI::CoinsToFly(int coins) { return std::min(int(float(coins) * 0.2f), 150); }
+float ResultsUI::ClaimWait(int coins) { return 1.f + 0.0032f * float(std::min(coins, 200)); }
+
+void ResultsUI::Fields(FieldVisitor& v) {
+  Visit(v, "villagersSavedText", villagersSavedText);
+  Visit(v, "accuracyText", accuracyText);
+  Visit(v, "shotsLeftText", shotsLeftText);
+  Visit(v, "coinsText", coinsText);
+  Visit(v, "playerBullets", playerBullets);
+  Visit(v, "coinFX", coinFX);
+  Visit(v, "winScreenStars", winScreenStars);
+}
+
+void ResultsUI::Start() {
+  const GameManager* gm = GameManager::Existing();
+  if (gm && gm->LevelIndex <= 2) gameObject()->SetActive(false);
+  _isClaiming = false;
+}
+
+void ResultsUI::OnEnable() {
+  _results = LevelResults::Compute(Villager::VillagersSpawned, Villager::VillagersKilled, PlayerGun::ShotsFired,
+                                   PlayerGun::ShotsMissed, playerBullets ? playerBullets->value : 0.f);
+  const LevelResults& r = _results;
+
+  auto star = [this](int k) -> WinScreenStar* {
+    return size_t(k) < winScreenStars.size() ? winScreenStars[size_t(k)].get() : nullptr;
+  };
+  int n = 0;
+  if (WinScreenStar* s = star(n++)) s->SetText("LEVEL PASSED");
+  if (r.villagerStar)
+    if (WinScreenStar* s = star(n++)) s->SetText("10+ VILLAGERS SAVED");
+  // Without the villager star the accuracy star takes the second slot.
+  if (r.accuracyStar)
+    if (WinScreenStar* s = star(n++)) s->SetText("80%+ ACCURACY");
+  coins = r.coins;
+
+  if (TextLabel* t = shotsLeftText.get()) t->SetText("x" + ShortNumber(r.left) + " SHOTS LEFT");
+  if (TextLabel* t = villagersSavedText.get()) t->SetText("x" + std::to_string(r.saved) + " SAVED");
+  if (TextLabel* t = accuracyText.get())
+    t->SetText(std::to_string(int(std::floor(r.accuracy))) + "% ACCURACY");
+
+  for (int k = 0; k < r.stars; ++k)
+    if (WinScreenStar* s = star(k)) s->Fill(0.4f + 0.3f * float(k));
+
+  Tween::Delay(this, 1.8f, Clock::Unscaled, [this] {
+    if (TextLabel* t = coinsText.get())
+      if (Transform* counter = t->transform()->parent()) counter->gameObject()->SetActive(true);
+  });
+}
+
+void ResultsUI::Update() {
+  TextLabel* t = coinsText.get();
+  if (!t || !t->gameObject()->activeInHierarchy()) return;
+  const float f = std::clamp(Time::deltaTime() * 6.f, 0.f, 1.f);
+  coinsValueAnimated += (float(coins) - coinsValueAnimated) * f;
+  t->SetText(std::to_string(int(std::ceil(coinsValueAnimated))));
+  if (std::abs(coinsValueAnimated - float(coins)) < 20.f)
+    if (GameObject* fx = coinFX.get(); fx && !fx->activeSelf()) fx->SetActive(true);
+}
+
+float ResultsUI::ClaimCoins() {
+  if (_isClaiming) return 0.1f;
+  // A hidden panel (a tutorial win) has no active spawner: nothing is paid.
+  UICoinSpawner* spawner = gameObject()->activeInHierarchy() ? gameObject()->GetComponentInChildren<UICoinSpawner>() : nullptr;
+  if (!spawner) return 0.25f;
+  _isClaiming = true;
+  spawner->amount = CoinsToFly(coins);
+  spawner->Go();
+  const int reward = coins;
+  Tween::Delay(this, 1.f, Clock::Unscaled, [reward] {
+    if (GameManager* gm = GameManager::Existing()) gm->AddCoins(reward);
+  });
+  return ClaimWait(coins);
+}

@@ -1,0 +1,63 @@
+// The results panel of the win screen: up to three stars with their captions, the
+// villagers saved, the accuracy and the missiles left, and the coin reward counting
+// up from 0. ClaimCoins() pays the reward: the coins fly into the wallet and reach
+// the balance a second later.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+#include "flow/FloatVariable.h"
+
+class TextLabel;
+class WinScreenStar;
+
+// What a won level earns, from the level's counters.
+struct LevelResults {
+  int saved = 0;          // villagers counted at the start and still alive
+  float accuracy = 0.f;   // percent of fired missiles that hit, 0 without a shot
+  float left = 0.f;       // missiles not fired
+  int stars = 1;          // passing the level earns the first
+  bool villagerStar = false;
+  bool accuracyStar = false;
+  int coins = 0;
+
+  static LevelResults Compute(int villagersSpawned, int villagersKilled, int shotsFired, int shotsMissed,
+                              float missilesLeft);
+};
+
+class ResultsUI : public Behaviour {
+  CS_OBJECT(ResultsUI)
+
+ public:
+  Ref<TextLabel> villagersSavedText;
+  Ref<TextLabel> accuracyText;
+  Ref<TextLabel> shotsLeftText;
+  Ref<TextLabel> coinsText;
+  AssetRef<FloatVariable> playerBullets;
+  Ref<GameObject> coinFX;  // the sparkle switched on near the end of the count-up
+  std::vector<Ref<WinScreenStar>> winScreenStars;
+
+  // Run-time state, not authored.
+  float coinsValueAnimated = 0.f;
+  int coins = 0;
+
+  // Coins that fly for a reward, and how long the claim waits before the reload.
+  static int CoinsToFly(int coins);
+  static float ClaimWait(int coins);
+
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+
+  // Starts the coin fly and returns how long to wait before reloading (seconds).
+  float ClaimCoins();
+  const LevelResults& results() const { return _results; }
+
+ private:
+  bool _isClaiming = false;
+  LevelResults _results;
+};

@@ -1,0 +1,46 @@
+// The weapon's three upgrades, bought with coins before play starts: stability,
+// reload speed and bullet speed, each with a level cap and a price that grows with
+// its level. A purchase takes the coins, raises the stat, saves, reports a design
+// event, tells the gun to refresh (through onUpgradeEvent) and shows a "+1" notice.
+#pragma once
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+
+class EventChannel;
+class TextLabel;
+class UpgradeButton;
+struct WeaponStats;
+
+class UpgradeManager : public Behaviour {
+  CS_OBJECT(UpgradeManager)
+
+ public:
+  Ref<UpgradeButton> stabilityButton;
+  Ref<UpgradeButton> reloadSpeedButton;
+  Ref<UpgradeButton> bulletSpeedButton;
+  int stabilityMaxLevel = 10;
+  int reloadSpeedMaxLevel = 10;
+  int bulletSpeedMaxLevel = 10;
+  Ref<TextLabel> upgradeNotificationPrefab;
+  AssetRef<EventChannel> onUpgradeEvent;
+
+  // The price of the step from `level` to `level` + 1.
+  static int StabilityPrice(int level) { return 50 * level + 50; }
+  static int SpeedPrice(int level) { return 100 * level > 1000 ? 50 * level + 500 : 100 * level; }
+
+  void Fields(FieldVisitor& v) override;
+  // The buttons are computed before the first frame, so that none reads a price of 0.
+  void Start() override;
+
+  // "stability", "reloadSpeed" or "bulletSpeed". A purchase the balance cannot pay or
+  // that would pass the cap is refused and changes nothing; any other name saves,
+  // refreshes, raises the event and shows the notification's own text.
+  void OnUpgradeClick(const std::string& upgradeName);
+  void UpdateState();
+  TextLabel* upgradeNotificationInstance() const;
+
+ private:
+  Ref<TextLabel> _upgradeNotificationInstance;
+};

@@ -1,0 +1,24 @@
+#include "screens/WinScreenStar.h"
+
+#include "platform/render/TextLabel.h"
+#include "platform/tween/Tween.h"
+
+void WinScreenStar::Fields(FieldVisitor& v) {
+  Visit(v, "text", text);
+  Visit(v, "filled", filled);
+}
+
+void WinScreenStar::OnDisable() {
+  if (GameObject* f = filled.get()) f->SetActive(false);
+}
+
+void WinScreenStar::Fill(float delay) {
+  if (TextLabel* t = text.get()) t->gameObject()->SetActive(true);
+  Tween::Delay(this, delay, Clock::Unscaled, [this] {
+    if (GameObject* f = filled.get()) f->SetActive(true);
+  });
+}
+
+void WinScreenStar::SetText(const std::string& str) {
+  if (TextLabel* t = text.get()) t->SetText(str);
+}
