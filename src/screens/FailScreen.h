@@ -6,7 +6,7 @@
 
 #include "platform/core/GameObject.h"
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 
 class ClickableWithFeedback;
 class RefillMissilesButton;

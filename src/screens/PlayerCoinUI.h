@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 
-#include "flow/IntVariable.h"
+#include "common/IntVariable.h"
 
 class TextLabel;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "aiming/PlayerGun.h"
+#include "projectiles/Bullet.h"
 #include "characters/Villager.h"
 #include "flow/GameManager.h"
 #include "platform/render/TextLabel.h"
@@ -60,8 +60,8 @@ void ResultsUI::Start() {
 }
 
 void ResultsUI::OnEnable() {
-  _results = LevelResults::Compute(Villager::VillagersSpawned, Villager::VillagersKilled, PlayerGun::ShotsFired,
-                                   PlayerGun::ShotsMissed, playerBullets ? playerBullets->value : 0.f);
+  _results = LevelResults::Compute(Villager::VillagersSpawned, Villager::VillagersKilled, Bullet::ShotsFired,
+                                   Bullet::ShotsMissed, playerBullets ? playerBullets->value : 0.f);
   const LevelResults& r = _results;
 
   auto star = [this](int k) -> WinScreenStar* {

@@ -9,7 +9,7 @@
 
 #include "platform/core/GameObject.h"
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 
 class TextLabel;
 class WinScreenStar;

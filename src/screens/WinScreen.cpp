@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "flow/Level.h"

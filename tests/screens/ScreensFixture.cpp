@@ -1,6 +1,6 @@
 #include "screens/ScreensFixture.h"
 
-#include "common/AllTypes.h"
+#include "app/AllTypes.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/FloatVariable.h"
+#include "common/FloatVariable.h"
 #include "flow/GameConfig.h"
 #include "flow/GameManager.h"
-#include "flow/IntVariable.h"
+#include "common/IntVariable.h"
 #include "flow/Level.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"

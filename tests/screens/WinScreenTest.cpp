@@ -3,7 +3,7 @@
 // reward into the balance once and reloads the scene.
 #include <cmath>
 
-#include "aiming/PlayerGun.h"
+#include "projectiles/Bullet.h"
 #include "characters/Villager.h"
 #include "flow/GameScene.h"
 #include "platform/render/SpriteRenderer.h"
@@ -33,8 +33,8 @@ struct WinScreenTest : ScreensTest {
   void Counters(int spawned, int killed, int fired, int missed, float left) {
     Villager::VillagersSpawned = spawned;
     Villager::VillagersKilled = killed;
-    PlayerGun::ShotsFired = fired;
-    PlayerGun::ShotsMissed = missed;
+    Bullet::ShotsFired = fired;
+    Bullet::ShotsMissed = missed;
     bullets->value = left;
   }
 
