@@ -165,7 +165,7 @@ std::string HelpText() {
        chromashot validate [DIR]
 
 Plays Chromashot in a window (720x1280, portrait). Press and drag to aim, release to
-fire. Escape or closing the window quits; F3 shows or hides the statistics.
+fire. Escape pauses the game (its pause screen quits), closing the window quits; F3 shows or hides the statistics.
 
 Options:
   --headless            run without a window (audio on the dummy driver); frames

@@ -23,6 +23,10 @@
 #include "props/DestructPart.h"
 #include "props/Destructible.h"
 #include "props/Throwable.h"
+#include "screens/FailScreen.h"
+#include "screens/UpgradeButton.h"
+#include "screens/WinScreen.h"
+#include "ui/ClickableWithFeedback.h"
 
 namespace {
 // A release fires only after the pointer was held this long (the aim's minimum, with
@@ -40,6 +44,9 @@ constexpr float kMaxTurnPerFrame = 5.f;
 constexpr float kFilterClip = 8.f;
 // How close to the chosen part the aim must be for a prop on the ray to be in its way.
 constexpr float kOnTargetDegrees = 1.f;
+// Real time the outcome screens may take to offer their buttons (the win screen's
+// show of missiles left runs up to some eight seconds).
+constexpr float kScreenPatience = 12.f;
 // Real time a loaded missile may wait for a part of its colour to show up.
 constexpr float kNoTargetPatience = 1.5f;
 // Real time between two presses of the swap button (a swap reloads the gun).
@@ -86,10 +93,12 @@ PlaytestBot::~PlaytestBot() {
 }
 
 std::string PlaytestBot::FormatLine(const LevelResult& r) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "level %d: %s, %d shots, %d missed, %.2f s", r.levelIndex, r.outcome.c_str(), r.shots,
-                r.misses, double(r.seconds));
+  char buf[240];
+  std::snprintf(buf, sizeof buf, "level %d: %s, %d shots, %d missed, %.2f s, +%d coins, balance %d", r.levelIndex,
+                r.outcome.c_str(), r.shots, r.misses, double(r.seconds), r.coinsEarned, r.balance);
   std::string line = buf;
+  if (r.upgradesBought > 0) line += ", " + std::to_string(r.upgradesBought) + (r.upgradesBought == 1 ? " upgrade" : " upgrades");
+  if (r.refills > 0) line += ", " + std::to_string(r.refills) + (r.refills == 1 ? " refill" : " refills");
   if (r.idle) {
     if (r.secondsFromTouch >= 0.f) {
       std::snprintf(buf, sizeof buf, ", %.2f s after the first touch, player %s", double(r.secondsFromTouch),
@@ -119,6 +128,11 @@ std::string PlaytestBot::FormatSummary(const std::vector<LevelResult>& results) 
 
 void PlaytestBot::StartLevel(GameScene* scene) {
   _scene = scene;
+  _outcome.clear();
+  _upgrades = 0;
+  _refills = 0;
+  _refilling = false;
+  _buttonPressed = false;
   _target.Reset();
   _propTarget.Reset();
   _anyPart = false;
@@ -136,6 +150,7 @@ void PlaytestBot::StartLevel(GameScene* scene) {
 }
 
 void PlaytestBot::EndLevel(const std::string& outcome) {
+  _outcome = outcome;
   LevelResult r;
   r.levelIndex = _levelIndex;
   r.outcome = outcome;
@@ -145,10 +160,81 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   if (_touchTime >= 0.0) r.secondsFromTouch = float(Time::time() - _touchTime);
   r.idle = idle;
   if (const Player* player = FindObjectOfType<Player>()) r.playerReached = player->isDead();
-  _results.push_back(r);
-  if (onLevelEnd) onLevelEnd(r);
-  _phase = Phase::LevelOver;
+  r.upgradesBought = _upgrades;
+  r.refills = _refills;
+  // What the win screen pays is what the balance gains from here to the next level.
+  const GameManager* gm = GameManager::Existing();
+  _balanceAtOutcome = gm && gm->playerCoins ? gm->playerCoins->value : 0;
+  _pending = r;
+  _hasPending = true;
+  // Without the screens (a scene of its own) the line is recorded at once.
+  _phase = FindObjectOfType<WinScreen>(true) || FindObjectOfType<FailScreen>(true) ? Phase::Button : Phase::LevelOver;
+  if (_phase == Phase::LevelOver) FinishLevel();
   _phaseSince = Time::unscaledTime();
+}
+
+void PlaytestBot::FinishLevel() {
+  if (!_hasPending) return;
+  _hasPending = false;
+  const GameManager* gm = GameManager::Existing();
+  _pending.balance = gm && gm->playerCoins ? gm->playerCoins->value : 0;
+  _pending.coinsEarned = _pending.balance - _balanceAtOutcome;
+  _results.push_back(_pending);
+  if (onLevelEnd) onLevelEnd(_pending);
+}
+
+bool PlaytestBot::PressButton(InputSystem& input, GameScene* scene, GameObject* go) {
+  Camera* cam = scene ? scene->uiCamera.get() : nullptr;
+  if (!cam || !go || !go->activeInHierarchy()) return false;
+  const Collider* c = go->GetComponent<Collider>();
+  const Vec3 at = c ? c->bounds().center : go->transform()->position();
+  Press(input, Vec2(cam->WorldToScreenPoint(at)));
+  _buttonPressed = true;
+  return true;
+}
+
+bool PlaytestBot::Shop(InputSystem& input, GameScene* scene) {
+  const GameManager* gm = GameManager::Existing();
+  if (!gm || gm->LevelIndex < 3) return false;
+  // The cheapest step first; ties in the panel's order.
+  UpgradeButton* best = nullptr;
+  for (UpgradeButton* b : FindObjectsOfType<UpgradeButton>())
+    if (b->CanBeClicked() && (!best || b->PriceValue() < best->PriceValue())) best = b;
+  if (!best || !PressButton(input, scene, best->gameObject())) return false;
+  ++_upgrades;
+  return true;
+}
+
+void PlaytestBot::UseOutcomeScreen(InputSystem& input, GameScene* scene) {
+  if (_outcome == "won") {
+    if (const WinScreen* win = FindObjectOfType<WinScreen>()) {
+      for (const Ref<GameObject>& b : {win->nextButton, win->nextButtonTutorial})
+        if (b && b->activeInHierarchy()) {
+          PressButton(input, scene, b.get());
+          _phase = Phase::LevelOver;  // the screen reloads the scene for the next level
+          _phaseSince = Time::unscaledTime();
+          return;
+        }
+    }
+    return;
+  }
+  FailScreen* fail = FindObjectOfType<FailScreen>();
+  if (!fail) return;
+  ClickableWithFeedback* refill = fail->refillBulletsButton.get();
+  if (refill && refill->gameObject()->activeInHierarchy() && refill->CanBeClicked() && fail->CanRefill()) {
+    // Out of missiles and able to pay: buy more and play on.
+    PressButton(input, scene, refill->gameObject());
+    ++_refills;
+    _refilling = true;
+    _hasPending = false;
+    return;
+  }
+  if (GameObject* restart = fail->restartButton.get(); restart && restart->activeInHierarchy()) {
+    PressButton(input, scene, restart);
+    FinishLevel();  // the same level loads again
+    _phase = Phase::LevelOver;
+    _phaseSince = Time::unscaledTime();
+  }
 }
 
 void PlaytestBot::Poll(InputSystem& input) {
@@ -163,12 +249,47 @@ void PlaytestBot::Poll(InputSystem& input) {
       WaitForLevel();
       return;
     }
+    FinishLevel();  // the level left, now that the next one is here
+    if (finished()) return;
     StartLevel(scene);
+  }
+
+  if (_pressed) {
+    // A button press lasts one frame.
+    if (_buttonPressed) {
+      Release(input);
+      _buttonPressed = false;
+      return;
+    }
+  }
+
+  if (_phase == Phase::Button) {
+    if (_pressed) Release(input);
+    if (_refilling) {
+      // The refill takes a second; then play goes on where it stopped.
+      if (scene->isPlaying()) {
+        _refilling = false;
+        _outcome.clear();
+        _failRaises = scene->failEvent ? scene->failEvent->raiseCount() : 0;
+        _phase = Phase::Waiting;
+        _phaseSince = Time::unscaledTime();
+      }
+      return;
+    }
+    if (Time::unscaledTime() - _phaseSince > kScreenPatience) {
+      // The screens did not offer a way on: leave the level as before.
+      FinishLevel();
+      _phase = Phase::LevelOver;
+      return;
+    }
+    UseOutcomeScreen(input, scene);
+    return;
   }
 
   if (_phase == Phase::LevelOver) {
     if (_pressed) Release(input);
-    if (!finished() && Time::unscaledTime() - _phaseSince > kOutcomeLinger) {
+    // The screens reload the scene themselves; the fallback reload comes after a wait.
+    if (!finished() && Time::unscaledTime() - _phaseSince > kOutcomeLinger + 3.f) {
       _scene.Reset();
       SceneManager::LoadScene(SceneManager::activeSceneName());
     }
@@ -209,8 +330,13 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
   const double now = Time::unscaledTime();
   const Vec2 center{float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f};
 
-  // The first touch starts play: a tap, released before it could fire.
+  // The first touch starts play: a tap, released before it could fire. First the
+  // upgrades the balance pays for, one press at a time.
   if (!scene->firstTouch) {
+    if (_phase == Phase::Waiting && now - _phaseSince > 0.5f && Shop(input, scene)) {
+      _phaseSince = now;
+      return;
+    }
     if (_phase == Phase::Waiting && now - _phaseSince > 0.5f) {
       Press(input, center);
       _phase = Phase::Tapped;

@@ -1,10 +1,13 @@
-// The playtest bot: plays the current level with the pointer alone, as a finger
-// would. Before each frame it looks at the scene (the aim camera, the loaded missile,
-// the body parts still standing), picks a part the missile matches, and pushes press,
-// move and release events into the input queue: it presses, drags until the aim ray
-// is on the part, holds past the minimum aim time and lets go. When the level ends it
-// notes the outcome, reloads the game scene and plays the next one, until it has
-// played the number of levels it was asked for.
+// The playtest bot: plays the game with the pointer alone, as a finger would. Before
+// each frame it looks at the scene (the aim camera, the loaded missile, the body parts
+// still standing, the buttons on screen), picks a part the missile matches, and pushes
+// press, move and release events into the input queue: it presses, drags until the
+// aim ray is on the part, holds past the minimum aim time and lets go. Around play it
+// uses the screens as a player does: before the first touch it buys the upgrades it
+// can afford; on the win screen it presses next (the reward lands in the balance and
+// the next level loads); on the fail screen it buys missiles when it ran out of them
+// and can pay, and otherwise restarts the level. It plays until it has finished the
+// number of levels it was asked for.
 //
 // Props: a prop thrown at the player is shot down first, whatever the missile's colour;
 // a prop standing in the line of fire is shot out of the way; and a missile that no
@@ -39,6 +42,10 @@ class PlaytestBot : public EngineSystem, public InputSource {
     float secondsFromTouch = -1.f;
     bool idle = false;  // played by an idle bot, which never fires
     bool playerReached = false;  // an enemy reached the player
+    int coinsEarned = 0;  // the reward paid on the win screen
+    int balance = 0;      // the coin balance after the level
+    int upgradesBought = 0;
+    int refills = 0;
   };
 
   // `levels`: how many levels to play; 0 plays on without end.
@@ -65,17 +72,28 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // "level 0: won, 4 shots, 1 missed, 9.87 s"; an idle bot's line adds
   // ", 25.31 s after the first touch, player reached" (or "player not reached" when the
   // level was lost or given up otherwise).
+  // "level 3: won, 4 shots, 1 missed, 9.87 s, +260 coins, balance 380"
   static std::string FormatLine(const LevelResult& r);
   // "bot: 5 levels, 4 won, 1 lost, 0 timed out, 23 shots, 4 missed"
   static std::string FormatSummary(const std::vector<LevelResult>& results);
 
  private:
-  enum class Phase { Waiting, Tapped, Aiming, AfterShot, LevelOver };
+  enum class Phase { Waiting, Tapped, Aiming, AfterShot, Button, LevelOver };
 
   void StartLevel(GameScene* scene);
   void EndLevel(const std::string& outcome);
   // No game scene with a level yet: gives up after levelTimeLimit.
   void WaitForLevel();
+  // Records the level's line (at the moment it is left, so the balance includes the
+  // reward).
+  void FinishLevel();
+  // Presses the interface object under `go`'s collider through the interface camera:
+  // press now, release with the next frame.
+  bool PressButton(InputSystem& input, GameScene* scene, GameObject* go);
+  // Before the first touch: buys one affordable upgrade. False when none is.
+  bool Shop(InputSystem& input, GameScene* scene);
+  // After the outcome: next on the win screen, refill or restart on the fail screen.
+  void UseOutcomeScreen(InputSystem& input, GameScene* scene);
   void PlayLevel(InputSystem& input, GameScene* scene, AimController* aim);
   // The nearest standing part the loaded missile matches (any part while _anyPart),
   // by the angle from the aim.
@@ -117,4 +135,11 @@ class PlaytestBot : public EngineSystem, public InputSource {
   double _readyWithoutTarget = -1.0;    // real time since a missile waits for a target
   int _swaps = 0;
   double _lastSwapTime = -100.0;       // real time of the last swap press
+  LevelResult _pending;                // the level left, recorded when the next one loads
+  bool _hasPending = false;
+  std::string _outcome;                // of the level being played, once decided
+  int _upgrades = 0, _refills = 0;     // this level
+  bool _refilling = false;
+  bool _buttonPressed = false;         // a button press waits for its release
+  int _balanceAtOutcome = 0;
 };

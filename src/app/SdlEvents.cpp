@@ -66,6 +66,10 @@ bool TranslateSdlEvent(const SDL_Event& ev, int w, int h, InputEvent& e) {
       e.type = ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
       e.key = TranslateSdlKey(ev.key.keysym.sym);
       return e.key != Key::None;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+      e.type = InputEvent::Type::FocusLost;
+      return true;
     default: return false;
   }
 }

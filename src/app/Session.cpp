@@ -3,6 +3,7 @@
 #include "app/PlaytestBot.h"
 #include "flow/GameScene.h"
 #include "flow/Loader.h"
+#include "screens/PauseScreen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -206,7 +207,9 @@ void Session::AfterFrame() {
 
 bool Session::ShouldStop() const {
   if (_stuck) return true;
-  if (_input && (_input->quitRequested() || _input->GetKeyDown(Key::Escape))) return true;
+  if (_input && _input->quitRequested()) return true;
+  // Escape pauses where the scene has a pause screen, and quits where it has none.
+  if (_input && _input->GetKeyDown(Key::Escape) && !FindObjectOfType<PauseScreen>()) return true;
   if (_bot && _bot->finished()) return true;
   if (_options.frames >= 0) return _engine->frameCount() >= _options.frames;
   if (_endTime >= 0.0) return ScriptClock() >= _endTime - kDueSlack;

@@ -6,6 +6,7 @@
 #include "screens/FailScreen.h"
 #include "screens/LevelDebugObject.h"
 #include "screens/LevelTextUI.h"
+#include "screens/PauseScreen.h"
 #include "screens/PlayScreenUI.h"
 #include "screens/PlayerCoinUI.h"
 #include "screens/RefillMissilesButton.h"
@@ -38,6 +39,7 @@ void RegisterScreensTypes() {
   TypeRegistry::RegisterComponent<LevelDebugObject>();
   TypeRegistry::RegisterComponent<SecretButton>();
   TypeRegistry::RegisterComponent<DebugScreen>();
+  TypeRegistry::RegisterComponent<PauseScreen>();
   static bool registered = false;  // operations would otherwise be listed twice
   if (registered) return;
   registered = true;
@@ -56,4 +58,9 @@ void RegisterScreensTypes() {
   Operations::Register<DebugScreen>("OnToggleDebugMode", &DebugScreen::OnToggleDebugMode);
   Operations::Register<DebugScreen>("Play", &DebugScreen::Play);
   Operations::Register<DebugScreen>("OnResetSaveClicked", &DebugScreen::OnResetSaveClicked);
+  Operations::Register<PauseScreen>("Pause", &PauseScreen::Pause);
+  Operations::Register<PauseScreen>("Resume", &PauseScreen::Resume);
+  Operations::Register<PauseScreen>("RestartLevel", &PauseScreen::RestartLevel);
+  Operations::Register<PauseScreen>("ToggleSound", &PauseScreen::ToggleSound);
+  Operations::Register<PauseScreen>("Quit", &PauseScreen::Quit);
 }

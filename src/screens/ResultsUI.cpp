@@ -10,6 +10,7 @@
 #include "characters/Villager.h"
 #include "flow/GameManager.h"
 #include "platform/render/TextLabel.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
 #include "screens/UICoinSpawner.h"
 #include "screens/WinScreenStar.h"
@@ -51,6 +52,7 @@ void ResultsUI::Fields(FieldVisitor& v) {
   Visit(v, "playerBullets", playerBullets);
   Visit(v, "coinFX", coinFX);
   Visit(v, "winScreenStars", winScreenStars);
+  Visit(v, "coinsArrivedFeedback", coinsArrivedFeedback);
 }
 
 void ResultsUI::Start() {
@@ -109,8 +111,9 @@ float ResultsUI::ClaimCoins() {
   spawner->amount = CoinsToFly(coins);
   spawner->Go();
   const int reward = coins;
-  Tween::Delay(this, 1.f, Clock::Unscaled, [reward] {
+  Tween::Delay(this, 1.f, Clock::Unscaled, [this, reward] {
     if (GameManager* gm = GameManager::Existing()) gm->AddCoins(reward);
+    if (FeedbackPlayer* f = coinsArrivedFeedback.get()) f->PlayFeedbacks();
   });
   return ClaimWait(coins);
 }

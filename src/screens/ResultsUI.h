@@ -11,6 +11,7 @@
 
 #include "common/FloatVariable.h"
 
+class FeedbackPlayer;
 class TextLabel;
 class WinScreenStar;
 
@@ -39,6 +40,7 @@ class ResultsUI : public Behaviour {
   AssetRef<FloatVariable> playerBullets;
   Ref<GameObject> coinFX;  // the sparkle switched on near the end of the count-up
   std::vector<Ref<WinScreenStar>> winScreenStars;
+  Ref<FeedbackPlayer> coinsArrivedFeedback;  // optional: played as the reward lands
 
   // Run-time state, not authored.
   float coinsValueAnimated = 0.f;

@@ -49,6 +49,7 @@ void Engine::Frame(float realDeltaTime) {
   float dt = _settings.fixedDeltaTime > 0.f ? _settings.fixedDeltaTime : realDeltaTime;
   if (!(dt >= 0.f)) dt = 0.f;  // also catches NaN
   dt = std::min(dt, _maximumDeltaTime);
+  if (_paused) dt = 0.f;
   _unscaledDeltaTime = dt;
   _deltaTime = dt * _timeScale;
   _unscaledTime += double(dt);

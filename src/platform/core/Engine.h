@@ -103,6 +103,10 @@ class Engine {
   double fixedTime() const { return _fixedTime; }
   float timeScale() const { return _timeScale; }
   void SetTimeScale(float s) { _timeScale = s < 0.f ? 0.f : s; }
+  // While paused both clocks stand still: frames still run (input, presses, drawing),
+  // but with no time passing nothing moves, waits or simulates.
+  bool paused() const { return _paused; }
+  void SetPaused(bool on) { _paused = on; }
   int64_t frameCount() const { return _frameCount; }
   float fixedDeltaTime() const { return _fixedDeltaTime; }
   float maximumDeltaTime() const { return _maximumDeltaTime; }
@@ -223,6 +227,7 @@ class Engine {
   float _deltaTime = 0.f, _unscaledDeltaTime = 0.f;
   double _time = 0.0, _unscaledTime = 0.0, _fixedTime = 0.0;
   float _timeScale = 1.f;
+  bool _paused = false;
   float _fixedAccumulator = 0.f;
   float _fixedDeltaTime = 0.02f;
   float _maximumDeltaTime = 1.f / 3.f;
@@ -247,6 +252,8 @@ inline double time() { return Engine::Current().time(); }
 inline double unscaledTime() { return Engine::Current().unscaledTime(); }
 inline float timeScale() { return Engine::Current().timeScale(); }
 inline void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+inline bool paused() { return Engine::Current().paused(); }
+inline void SetPaused(bool on) { Engine::Current().SetPaused(on); }
 inline float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
 inline int64_t frameCount() { return Engine::Current().frameCount(); }
 inline double Now(Clock c) { return c == Clock::Scaled ? time() : unscaledTime(); }

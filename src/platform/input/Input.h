@@ -49,7 +49,7 @@ struct PointerEventData {
 };
 
 struct InputEvent {
-  enum class Type { MouseMove, MouseDown, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Quit };
+  enum class Type { MouseMove, MouseDown, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Quit, FocusLost };
   Type type = Type::MouseMove;
   Vec2 position{0.f};  // pixels from the bottom-left (mouse and touch events)
   int button = 0;      // mouse: 0 left, 1 right, 2 middle
@@ -99,6 +99,8 @@ class InputSystem : public EngineSystem {
   bool GetKeyUp(Key k) const { return Bit(_keysUp, k); }
   // A window close (or a scripted quit) was seen; stays set.
   bool quitRequested() const { return _quit; }
+  // The window lost the focus this frame (the player switched away).
+  bool focusLost() const { return _focusLost; }
 
  private:
   static constexpr int kButtons = 3;
@@ -122,6 +124,7 @@ class InputSystem : public EngineSystem {
   std::vector<Vec2> _touchPrev;  // position at the start of the frame, per touch
   KeyBits _keysDown, _keysHeld, _keysUp;
   bool _quit = false;
+  bool _focusLost = false;
 };
 
 // The game's view of input. Everything reads as "nothing pressed" when the engine has
@@ -139,6 +142,8 @@ Touch GetTouch(int i);
 float GetAxis(const std::string& name);
 float GetAxisRaw(const std::string& name);
 bool GetKeyDown(Key key);
+// The window lost the focus this frame.
+bool FocusLost();
 bool GetKey(Key key);
 bool GetKeyUp(Key key);
 }  // namespace Input

@@ -45,6 +45,7 @@ void InputSystem::BeginFrame() {
   std::fill(std::begin(_up), std::end(_up), false);
   std::fill(_keysDown.begin(), _keysDown.end(), false);
   std::fill(_keysUp.begin(), _keysUp.end(), false);
+  _focusLost = false;
   _prevMousePos = _mousePos;
   for (size_t i = 0; i < _touches.size();) {
     if (_touches[i].phase == TouchPhase::Ended || _touches[i].phase == TouchPhase::Canceled) {
@@ -160,6 +161,7 @@ void InputSystem::Apply(const InputEvent& e) {
       _keysHeld[size_t(e.key)] = false;
       break;
     case T::Quit: _quit = true; break;
+    case T::FocusLost: _focusLost = true; break;
   }
 }
 
@@ -197,5 +199,6 @@ float Input::GetAxisRaw(const std::string& name) {
 float Input::GetAxis(const std::string& name) { return GetAxisRaw(name); }
 
 bool Input::GetKeyDown(Key k) { return g_current && g_current->GetKeyDown(k); }
+bool Input::FocusLost() { return g_current && g_current->focusLost(); }
 bool Input::GetKey(Key k) { return g_current && g_current->GetKey(k); }
 bool Input::GetKeyUp(Key k) { return g_current && g_current->GetKeyUp(k); }

@@ -1,0 +1,73 @@
+#include "screens/PauseScreen.h"
+
+#include "flow/GameScene.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/TextLabel.h"
+#include "platform/services/PrefsStore.h"
+
+void PauseScreen::Fields(FieldVisitor& v) {
+  Visit(v, "panel", panel);
+  Visit(v, "soundLabel", soundLabel);
+}
+
+void PauseScreen::Start() {
+  Audio::SetMuted(PrefsStore::GetInt(kSoundMutedKey, 0) != 0);
+  if (GameObject* p = panel.get()) p->SetActive(false);
+  RefreshSoundLabel();
+}
+
+void PauseScreen::Update() {
+  const bool escape = Input::GetKeyDown(Key::Escape);
+  if (_paused) {
+    if (escape) Resume();
+  } else if (escape || Input::FocusLost()) {
+    Pause();
+  }
+}
+
+void PauseScreen::OnDestroy() {
+  // A scene change never leaves the game stopped.
+  if (_paused && Engine::HasCurrent()) Time::SetPaused(false);
+}
+
+void PauseScreen::Pause() {
+  if (_paused) return;
+  _paused = true;
+  Time::SetPaused(true);
+  if (GameObject* p = panel.get()) p->SetActive(true);
+  RefreshSoundLabel();
+}
+
+void PauseScreen::Resume() {
+  if (!_paused) return;
+  _paused = false;
+  Time::SetPaused(false);
+  if (GameObject* p = panel.get()) p->SetActive(false);
+}
+
+void PauseScreen::RestartLevel() {
+  Resume();
+  if (GameScene* scene = FindObjectOfType<GameScene>()) scene->Restart();
+}
+
+void PauseScreen::ToggleSound() {
+  const bool muted = !Audio::muted();
+  Audio::SetMuted(muted);
+  PrefsStore::SetInt(kSoundMutedKey, muted ? 1 : 0);
+  PrefsStore::Flush();
+  RefreshSoundLabel();
+}
+
+void PauseScreen::Quit() {
+  if (InputSystem* input = InputSystem::current()) {
+    InputEvent e;
+    e.type = InputEvent::Type::Quit;
+    input->Push(e);
+  }
+}
+
+void PauseScreen::RefreshSoundLabel() {
+  if (TextLabel* t = soundLabel.get()) t->SetText(Audio::muted() ? "SOUND: OFF" : "SOUND: ON");
+}

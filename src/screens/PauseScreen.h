@@ -1,0 +1,38 @@
+// The pause screen: Escape, the window losing the focus, or the HUD's pause button
+// stop the game (both clocks stand still) and show resume, restart, sound on/off and
+// quit. The sound setting is kept in the preferences store with the progress.
+// The component sits on an object that is always on; `panel` is what shows.
+#pragma once
+
+#include "platform/core/GameObject.h"
+
+class TextLabel;
+
+class PauseScreen : public Behaviour {
+  CS_OBJECT(PauseScreen)
+
+ public:
+  Ref<GameObject> panel;
+  Ref<TextLabel> soundLabel;  // "SOUND: ON" / "SOUND: OFF"
+
+  static constexpr const char* kSoundMutedKey = "SoundMuted";
+
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void Pause();
+  void Resume();
+  // Restarts the level from the pause screen.
+  void RestartLevel();
+  void ToggleSound();
+  // Ends the run, as closing the window does.
+  void Quit();
+
+  bool isPaused() const { return _paused; }
+
+ private:
+  void RefreshSoundLabel();
+  bool _paused = false;
+};
