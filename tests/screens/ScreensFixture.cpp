@@ -88,7 +88,7 @@ Vec2 ScreensTest::MakePressable(GameObject* go) {
     cam = c->AddComponent<Camera>();
   }
   Vec3 p = go->transform()->position();
-  p.z = 5.f;
+  p.z = 10.f;
   go->transform()->SetPosition(p);
   go->AddComponent<BoxCollider>()->size = Vec3(0.5f);
   return Vec2(cam->WorldToScreenPoint(p));

@@ -59,7 +59,7 @@ struct ScreensTest : ::testing::Test {
   void Press(Vec2 at);
   void Release();
   // A camera tagged MainCamera at the origin looking along +Z, and a button-sized box
-  // collider on `go` (at z = 5 in front of it); returns the pixel where `go` shows.
+  // collider on `go` (at z = 10 in front of it); returns the pixel where `go` shows.
   static Vec2 MakePressable(GameObject* go);
 
   // Helpers for building screens.

@@ -1,0 +1,229 @@
+// The screens around play on the authored game scene, used with the pointer: buying
+// upgrades on the title, the refill that takes a lost level up again, the win screen
+// paying into the wallet, the pause screen, and the Debug scene with its secret way in.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aiming/AimController.h"
+#include "aiming/PlayerGun.h"
+#include "characters/VoxelColorCharacter.h"
+#include "common/FloatVariable.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextLabel.h"
+#include "platform/physics/Collider.h"
+#include "platform/services/EventChannel.h"
+#include "platform/services/PrefsStore.h"
+#include "screens/DebugScreen.h"
+#include "screens/FailScreen.h"
+#include "screens/PauseScreen.h"
+#include "screens/PlayerCoinUI.h"
+#include "screens/ResultsUI.h"
+#include "screens/TitleScreen.h"
+#include "screens/UpgradeButton.h"
+#include "screens/UpgradeManager.h"
+#include "screens/WinScreen.h"
+#include "ui/ClickableWithFeedback.h"
+#include "ScenarioFixture.h"
+
+namespace {
+
+GameScene* Scene() { return FindObjectOfType<GameScene>(); }
+GameManager* Manager() { return GameManager::Instance(); }
+
+// Frames counted rather than seconds: while the game is paused no time passes.
+void Frames(ScenarioRun& run, int n) {
+  for (int i = 0; i < n; ++i) run.engine().Frame();
+}
+
+// Presses and releases the interface object `go` where the interface camera shows it.
+void Click(ScenarioRun& run, GameObject* go) {
+  ASSERT_NE(go, nullptr);
+  ASSERT_TRUE(go->activeInHierarchy()) << go->name;
+  GameObject* camObject = GameObject::FindWithTag("UICamera");
+  ASSERT_NE(camObject, nullptr);
+  const Collider* c = go->GetComponent<Collider>();
+  const Vec3 at = c ? c->bounds().center : go->transform()->position();
+  const Vec3 pixel = camObject->GetComponent<Camera>()->WorldToScreenPoint(at);
+  run.Press(pixel.x, pixel.y);
+  Frames(run, 2);
+  run.Release();
+  Frames(run, 2);
+}
+
+void TapToStart(ScenarioRun& run) {
+  run.Press(360.f, 640.f);
+  run.Run(0.05f);
+  run.Release();
+  run.Run(0.05f);
+}
+
+UpgradeButton* Button(const char* name) {
+  for (UpgradeButton* b : FindObjectsOfType<UpgradeButton>())
+    if (b->gameObject()->name == name) return b;
+  return nullptr;
+}
+
+TEST(ScreensScenario, TheTitleSellsUpgradesAndTheGunTakesThemAtOnce) {
+  ScenarioRun run(3, "Game");
+  run.Run(1.f);
+  Manager()->AddCoins(350);
+  FindObjectOfType<UpgradeManager>()->UpdateState();
+  TitleScreen* title = FindObjectOfType<TitleScreen>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(title->tapToStart->activeSelf());
+  ASSERT_TRUE(title->upgrades->activeInHierarchy());
+  PlayerGun* gun = Scene()->aimController()->Gun();
+  ASSERT_NE(gun, nullptr);
+  const float reload = gun->ReloadSpeed(), speed = gun->BulletSpeed();
+
+  Click(run, Button("reloadSpeed")->gameObject());
+  Click(run, Button("bulletSpeed")->gameObject());
+  EXPECT_EQ(Manager()->CurrentWeapon.ReloadSpeed, 2);
+  EXPECT_EQ(Manager()->CurrentWeapon.BulletSpeed, 2);
+  EXPECT_EQ(Manager()->playerCoins->value, 150);
+  EXPECT_GT(gun->ReloadSpeed(), reload);  // refreshed through the upgrade channel
+  EXPECT_GT(gun->BulletSpeed(), speed);
+  EXPECT_FALSE(Scene()->firstTouch);  // presses on the panel do not start play
+  EXPECT_EQ(PrefsStore::GetInt("WeaponStat_01_BulletSpeed"), 2);
+  // The next step of reload speed costs 200: refused with the popup, nothing spent.
+  Click(run, Button("reloadSpeed")->gameObject());
+  EXPECT_EQ(Manager()->playerCoins->value, 150);
+  EXPECT_NE(Button("reloadSpeed")->notEnoughMoneyInstance(), nullptr);
+
+  // Play starts with a tap elsewhere, and the title goes.
+  TapToStart(run);
+  EXPECT_TRUE(Scene()->firstTouch);
+  run.Run(0.1f);
+  EXPECT_FALSE(title->gameObject()->activeSelf());
+}
+
+TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {
+  ScenarioRun run(2, "Game");
+  run.Run(0.5f);
+  Manager()->AddCoins(120);
+  Scene()->playerBullets->value = 5.f;
+  TapToStart(run);
+  ASSERT_TRUE(run.Run(8.f, [] { return Scene()->failEvent->raiseCount() == 1; }));
+  run.Run(0.2f);
+  FailScreen* fail = FindObjectOfType<FailScreen>();
+  ASSERT_NE(fail, nullptr);
+  EXPECT_EQ(fail->cause(), FailCause::OutOfMissiles);
+  EXPECT_TRUE(fail->outOfMissilesContainer->activeSelf());
+  EXPECT_TRUE(fail->refillBulletsButton->CanBeClicked());
+
+  std::vector<std::pair<Ref<VoxelColorCharacter>, Vec3>> enemies;
+  for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>()) enemies.push_back({e, e->transform()->position()});
+  ASSERT_FALSE(enemies.empty());
+  Click(run, fail->refillBulletsButton->gameObject());
+  run.Run(1.1f);
+  EXPECT_EQ(Manager()->playerCoins->value, 70);
+  EXPECT_EQ(Scene()->playerBullets->value, 10.f);
+  EXPECT_FALSE(fail->gameObject()->activeSelf());
+  EXPECT_TRUE(Scene()->isPlaying());
+  EXPECT_EQ(std::string(Scene()->outcome()), "playing");
+  // The gun loads and the enemies keep coming.
+  EXPECT_TRUE(run.Run(4.f, [] { return Scene()->aimController()->Gun()->HasBulletLoaded(); }));
+  float moved = 0.f;
+  for (const auto& [e, from] : enemies)
+    if (e) moved = std::max(moved, glm::length(e->transform()->position() - from));
+  EXPECT_GT(moved, 0.5f);
+  // Left idle again, the level is lost again and the screen shows again.
+  ASSERT_TRUE(run.Run(8.f, [] { return Scene()->failEvent->raiseCount() == 2; }));
+  run.Run(0.2f);
+  EXPECT_TRUE(fail->gameObject()->activeSelf());
+}
+
+TEST(ScreensScenario, TheWinScreenPaysIntoTheWalletAndTheNextLevelLoads) {
+  ScenarioRun run(3, "Game");
+  run.Run(0.5f);
+  Manager()->AddCoins(10);
+  TapToStart(run);
+  Scene()->playerBullets->value = 3.f;
+  Scene()->DoWin();  // as when the last enemy falls
+  run.Run(0.1f);
+  WinScreen* win = FindObjectOfType<WinScreen>();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(Manager()->LevelIndex, 4);
+  ASSERT_TRUE(run.Run(6.f, [&] { return win->nextButton->activeInHierarchy(); }));
+  const int reward = FindObjectOfType<ResultsUI>()->coins;
+  EXPECT_GT(reward, 75);
+  PlayerCoinUI* wallet = FindObjectOfType<PlayerCoinUI>();
+  ASSERT_NE(wallet, nullptr);
+  Click(run, win->nextButton.get());
+  run.Run(1.1f);
+  EXPECT_EQ(Manager()->playerCoins->value, 10 + reward);
+  run.Run(0.5f);
+  EXPECT_EQ(wallet->coinText->text, std::to_string(10 + reward));  // rolled up
+  ASSERT_TRUE(run.Run(2.f, [] { return Scene() && Scene()->currentLevel() && !FindObjectOfType<WinScreen>(); }));
+  EXPECT_EQ(Manager()->LevelIndex, 4);
+  EXPECT_EQ(Manager()->playerCoins->value, 10 + reward);
+}
+
+TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
+  ScenarioRun run(2, "Game");
+  run.Run(0.5f);
+  TapToStart(run);
+  PauseScreen* pause = FindObjectOfType<PauseScreen>();
+  ASSERT_NE(pause, nullptr);
+  InputEvent key;
+  key.type = InputEvent::Type::KeyDown;
+  key.key = Key::Escape;
+  run.input().Push(key);
+  Frames(run, 2);
+  ASSERT_TRUE(pause->isPaused());
+  const float stopped = Time::unscaledTime();
+  Frames(run, 150);
+  EXPECT_EQ(Time::unscaledTime(), stopped);  // no clock moves: no idling out
+  EXPECT_EQ(Scene()->failEvent->raiseCount(), 0);
+
+  GameObject* sound = pause->panel->transform()->Find("Sound")->gameObject();
+  Click(run, sound);
+  EXPECT_EQ(PrefsStore::GetInt(PauseScreen::kSoundMutedKey), 1);
+  EXPECT_EQ(pause->soundLabel->text, "SOUND: OFF");
+  Click(run, pause->panel->transform()->Find("Resume")->gameObject());
+  EXPECT_FALSE(pause->isPaused());
+  EXPECT_FALSE(pause->panel->activeSelf());
+  run.Run(0.1f);
+  EXPECT_GT(Time::unscaledTime(), stopped);
+
+  // The window losing the focus pauses too; quit ends the run.
+  InputEvent focus;
+  focus.type = InputEvent::Type::FocusLost;
+  run.input().Push(focus);
+  Frames(run, 2);
+  EXPECT_TRUE(pause->isPaused());
+  Click(run, pause->panel->transform()->Find("Quit")->gameObject());
+  EXPECT_TRUE(run.input().quitRequested());
+}
+
+TEST(ScreensScenario, TheDebugSceneFromTheSecretControlAndByName) {
+  {
+    ScenarioRun run(0, "Game");
+    run.Run(0.5f);
+    GameObject* secret = FindObjectOfType<TitleScreen>()->transform()->Find("Secret")->gameObject();
+    for (int tap = 0; tap < 3; ++tap) Click(run, secret);
+    run.Run(0.1f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Debug");
+    EXPECT_NE(FindObjectOfType<DebugScreen>(), nullptr);
+  }
+  ScenarioRun run(-1, "Debug");
+  run.Run(0.5f);
+  DebugScreen* debug = FindObjectOfType<DebugScreen>();
+  ASSERT_NE(debug, nullptr);
+  Click(run, debug->nextLevelButton_idle.get());
+  Click(run, debug->nextLevelButton_idle.get());
+  EXPECT_EQ(debug->levelValueText->text, "3");
+  Click(run, debug->transform()->Find("AddCoins")->gameObject());
+  EXPECT_EQ(PrefsStore::GetInt("PlayerCoins"), 500);
+  Click(run, debug->transform()->Find("Play")->gameObject());
+  run.Run(0.5f);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Game");
+  ASSERT_NE(Scene(), nullptr);
+  EXPECT_EQ(Manager()->LevelIndex, 2);
+}
+
+}  // namespace
