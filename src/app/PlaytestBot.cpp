@@ -24,6 +24,7 @@
 #include "props/Destructible.h"
 #include "props/Throwable.h"
 #include "screens/FailScreen.h"
+#include "screens/ResultsUI.h"
 #include "screens/UpgradeButton.h"
 #include "screens/WinScreen.h"
 #include "ui/ClickableWithFeedback.h"
@@ -173,11 +174,11 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   _phaseSince = Time::unscaledTime();
 }
 
-void PlaytestBot::FinishLevel() {
+void PlaytestBot::FinishLevel(int comingReward) {
   if (!_hasPending) return;
   _hasPending = false;
   const GameManager* gm = GameManager::Existing();
-  _pending.balance = gm && gm->playerCoins ? gm->playerCoins->value : 0;
+  _pending.balance = (gm && gm->playerCoins ? gm->playerCoins->value : 0) + comingReward;
   _pending.coinsEarned = _pending.balance - _balanceAtOutcome;
   _results.push_back(_pending);
   if (onLevelEnd) onLevelEnd(_pending);
@@ -210,7 +211,11 @@ void PlaytestBot::UseOutcomeScreen(InputSystem& input, GameScene* scene) {
     if (const WinScreen* win = FindObjectOfType<WinScreen>()) {
       for (const Ref<GameObject>& b : {win->nextButton, win->nextButtonTutorial})
         if (b && b->activeInHierarchy()) {
+          // The press pays the reward of a shown results panel a second later.
+          const ResultsUI* results = win->results.get();
+          const int reward = results && results->gameObject()->activeInHierarchy() ? results->coins : 0;
           PressButton(input, scene, b.get());
+          FinishLevel(reward);
           _phase = Phase::LevelOver;  // the screen reloads the scene for the next level
           _phaseSince = Time::unscaledTime();
           return;
@@ -490,6 +495,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       return;
     }
 
+    case Phase::Button:
     case Phase::LevelOver: return;
   }
 }

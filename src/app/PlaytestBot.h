@@ -84,9 +84,9 @@ class PlaytestBot : public EngineSystem, public InputSource {
   void EndLevel(const std::string& outcome);
   // No game scene with a level yet: gives up after levelTimeLimit.
   void WaitForLevel();
-  // Records the level's line (at the moment it is left, so the balance includes the
-  // reward).
-  void FinishLevel();
+  // Records the level's line as the level is left; `comingReward` is what the win
+  // screen's next button is about to pay into the balance.
+  void FinishLevel(int comingReward = 0);
   // Presses the interface object under `go`'s collider through the interface camera:
   // press now, release with the next frame.
   bool PressButton(InputSystem& input, GameScene* scene, GameObject* go);

@@ -1,6 +1,7 @@
 #include "screens/DebugScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "flow/GameManager.h"
@@ -39,7 +40,7 @@ void DebugScreen::Start() {
 void DebugScreen::Refresh() {
   const GameManager* gm = GameManager::Existing();
   const int index = gm ? gm->LevelIndex : 0;
-  if (TextLabel* t = levelValueText.get()) t->SetText(std::to_string(index + 1));
+  if (TextLabel* t = levelValueText.get()) t->SetText(std::to_string(int64_t(index) + 1));
   SetActive(prevLevelButton_unavailable, index <= 0);
   SetActive(prevLevelButton_idle, index > 0);
   SetActive(nextLevelButton_unavailable, index >= kMaxLevelIndex);

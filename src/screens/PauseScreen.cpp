@@ -1,11 +1,10 @@
 #include "screens/PauseScreen.h"
 
 #include "flow/GameScene.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/TextLabel.h"
-#include "platform/services/PrefsStore.h"
+#include "platform/services/SoundSettings.h"
 
 void PauseScreen::Fields(FieldVisitor& v) {
   Visit(v, "panel", panel);
@@ -13,7 +12,6 @@ void PauseScreen::Fields(FieldVisitor& v) {
 }
 
 void PauseScreen::Start() {
-  Audio::SetMuted(PrefsStore::GetInt(kSoundMutedKey, 0) != 0);
   if (GameObject* p = panel.get()) p->SetActive(false);
   RefreshSoundLabel();
 }
@@ -53,10 +51,7 @@ void PauseScreen::RestartLevel() {
 }
 
 void PauseScreen::ToggleSound() {
-  const bool muted = !Audio::muted();
-  Audio::SetMuted(muted);
-  PrefsStore::SetInt(kSoundMutedKey, muted ? 1 : 0);
-  PrefsStore::Flush();
+  SoundSettings::ToggleMuted();  // stored with the other settings
   RefreshSoundLabel();
 }
 
@@ -69,5 +64,5 @@ void PauseScreen::Quit() {
 }
 
 void PauseScreen::RefreshSoundLabel() {
-  if (TextLabel* t = soundLabel.get()) t->SetText(Audio::muted() ? "SOUND: OFF" : "SOUND: ON");
+  if (TextLabel* t = soundLabel.get()) t->SetText(SoundSettings::muted() ? "SOUND: OFF" : "SOUND: ON");
 }

@@ -15,8 +15,6 @@ class PauseScreen : public Behaviour {
   Ref<GameObject> panel;
   Ref<TextLabel> soundLabel;  // "SOUND: ON" / "SOUND: OFF"
 
-  static constexpr const char* kSoundMutedKey = "SoundMuted";
-
   void Fields(FieldVisitor& v) override;
   void Start() override;
   void Update() override;

@@ -17,6 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/services/SoundSettings.h"
 #include "screens/DebugScreen.h"
 #include "screens/FailScreen.h"
 #include "screens/PauseScreen.h"
@@ -175,14 +176,14 @@ TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   run.input().Push(key);
   Frames(run, 2);
   ASSERT_TRUE(pause->isPaused());
-  const float stopped = Time::unscaledTime();
+  const double stopped = Time::unscaledTime();
   Frames(run, 150);
   EXPECT_EQ(Time::unscaledTime(), stopped);  // no clock moves: no idling out
   EXPECT_EQ(Scene()->failEvent->raiseCount(), 0);
 
   GameObject* sound = pause->panel->transform()->Find("Sound")->gameObject();
   Click(run, sound);
-  EXPECT_EQ(PrefsStore::GetInt(PauseScreen::kSoundMutedKey), 1);
+  EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMutedKey), 1);
   EXPECT_EQ(pause->soundLabel->text, "SOUND: OFF");
   Click(run, pause->panel->transform()->Find("Resume")->gameObject());
   EXPECT_FALSE(pause->isPaused());

@@ -33,6 +33,11 @@ void ScreensTest::Start() {
   coins->OnAfterDeserialize();
   bullets = engine->CreateAsset<FloatVariable>();
   upgradeBought = engine->CreateAsset<EventChannel>();
+  // Stand-ins for data files, held here across scene loads.
+  engine->KeepAsset(config);
+  engine->KeepAsset(coins);
+  engine->KeepAsset(bullets);
+  engine->KeepAsset(upgradeBought);
   engine->RegisterScene("Game", [this] {
     ++gameLoads;
     auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
