@@ -58,10 +58,13 @@ void WinScreen::Start() {
   // The waits follow the icons that fly, so a huge budget does not hold the screen.
   const float shown = float(IconsFor(_bulletsLeft));
   const float base = ShowsProgress() ? 1.65f : 0.1f;
-  Tween::Delay(this, base + 0.25f * shown, Clock::Unscaled, [this] {
+  const float resultsAt = 1.25f + 0.15f * shown;
+  // The button never comes before the results: the reward is paid from the open panel,
+  // so a press before it opened would pay nothing.
+  Tween::Delay(this, std::max(base + 0.25f * shown, resultsAt), Clock::Unscaled, [this] {
     if (!_isCollecting) SetActive(nextButton, true);
   });
-  Tween::Delay(this, 1.25f + 0.15f * shown, Clock::Unscaled, [this] {
+  Tween::Delay(this, resultsAt, Clock::Unscaled, [this] {
     if (ResultsUI* r = results.get()) r->gameObject()->SetActive(true);
     Tween::Delay(this, 3.f, Clock::Unscaled, [this] { ShowUnlockProgress(); });
   });

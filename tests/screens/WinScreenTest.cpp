@@ -233,15 +233,19 @@ TEST_F(WinScreenLevelTest, TutorialWinShowsOnlyItsButtonAndPaysNothing) {
 
 TEST_F(WinScreenLevelTest, NoMissilesLeftAndPastTheFirstSniperLevel) {
   Counters(12, 0, 6, 0, 0.f);
-  Win(6);  // L = 7 = first sniper + 1: no bar, the short base delay
+  Win(6);  // L = 7 = first sniper + 1: no bar, the short base delay of 0.1 s
   engine->Frame(kDt);
   EXPECT_EQ(Icons(), 0);
-  Step(0.15f);
-  EXPECT_TRUE(s.next->activeSelf());
-  Step(1.f);
+  Step(1.15f);
   EXPECT_FALSE(s.results->gameObject()->activeSelf());
+  EXPECT_FALSE(s.next->activeSelf());  // not before the results it pays out
   Step(0.15f);
   EXPECT_TRUE(s.results->gameObject()->activeSelf());
+  EXPECT_TRUE(s.next->activeSelf());
+  // Pressed at once, the reward is paid.
+  s.win->GoToNextLevel();
+  Step(1.1f);
+  EXPECT_EQ(coins->value, 40 + s.results->coins);
   Step(4.f);
   EXPECT_FALSE(s.bar->gameObject()->activeSelf());
 }
