@@ -131,6 +131,7 @@ void PlaytestBot::StartLevel(GameScene* scene) {
   _scene = scene;
   _outcome.clear();
   _upgrades = 0;
+  _shopBalance = -1;
   _refills = 0;
   _refilling = false;
   _buttonPressed = false;
@@ -201,7 +202,11 @@ bool PlaytestBot::Shop(InputSystem& input, GameScene* scene) {
   UpgradeButton* best = nullptr;
   for (UpgradeButton* b : FindObjectsOfType<UpgradeButton>())
     if (b->CanBeClicked() && (!best || b->PriceValue() < best->PriceValue())) best = b;
+  // A press that bought nothing (something else took it) ends the shopping.
+  const int balance = gm->playerCoins ? gm->playerCoins->value : 0;
+  if (_shopBalance >= 0 && balance == _shopBalance) return false;
   if (!best || !PressButton(input, scene, best->gameObject())) return false;
+  _shopBalance = balance;
   ++_upgrades;
   return true;
 }

@@ -142,4 +142,5 @@ class PlaytestBot : public EngineSystem, public InputSource {
   bool _refilling = false;
   bool _buttonPressed = false;         // a button press waits for its release
   int _balanceAtOutcome = 0;
+  int _shopBalance = -1;               // the balance at the last upgrade press
 };
