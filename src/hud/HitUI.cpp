@@ -2,6 +2,8 @@
 
 #include "aiming/AimController.h"
 #include "flow/GameManager.h"
+#include "props/DangerUI.h"
+#include "props/Throwable.h"
 #include "ui/ScreenAnchor.h"
 
 GameObject* HitUI::LabelFor(BodyPartType kind) const {
@@ -24,11 +26,21 @@ GameObject* HitUI::LabelFor(BodyPartType kind) const {
   return nullptr;
 }
 
+void HitUI::DestroyAll() {
+  for (HitUI* label : FindObjectsOfType<HitUI>())
+    if (!label->gameObject()->IsDestroying()) Destroy(label->gameObject());
+}
+
 void HitUI::Awake() {
   AimController* aim = FindObjectOfType<AimController>();
   if (!aim) return;
   for (HitUI* other : FindObjectsOfType<HitUI>())
     if (other != this && !other->gameObject()->IsDestroying()) Destroy(other->gameObject());
+  // A thrown prop's warning has the screen: no label while it is up.
+  if (DangerUI* danger = FindObjectOfType<DangerUI>(); danger && danger->warningShown()) {
+    Destroy(gameObject());
+    return;
+  }
   for (GameObject* label : {headshot.get(), bodyShot.get(), armshot.get(), legshot.get()})
     if (label) label->SetActive(false);
   GameObject* label = LabelFor(aim->lastHit);

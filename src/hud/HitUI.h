@@ -1,6 +1,7 @@
 // A short-lived label naming the kind of the last hit (head, body, arm, leg). The
 // hit's effect sequence creates it; it acts once, when created: the newest label
-// removes the older ones, and the matching look is shown.
+// removes the older ones, and the matching look is shown; none is shown while the
+// thrown-prop warning is up.
 #pragma once
 
 #include "figures/BodyPartType.h"
@@ -25,6 +26,9 @@ class HitUI : public Behaviour {
     Visit(v, "tutorialLevelScreenAnchorTop", tutorialLevelScreenAnchorTop);
   }
   void Awake() override;
+
+  // Removes every label in the scene (the thrown-prop warning takes their place).
+  static void DestroyAll();
 
   // The look for a kind of part: head, torso, any arm, any leg.
   GameObject* LabelFor(BodyPartType kind) const;

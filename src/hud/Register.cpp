@@ -14,6 +14,8 @@
 #include "hud/VillagersSavedUI.h"
 #include "platform/core/Operations.h"
 #include "platform/core/TypeRegistry.h"
+#include "props/DangerUI.h"
+#include "props/Throwable.h"
 
 void RegisterHudTypes() {
   TypeRegistry::RegisterComponent<ShotsLeftUI>();
@@ -28,6 +30,7 @@ void RegisterHudTypes() {
   TypeRegistry::RegisterComponent<VillagerCountUI>();
   TypeRegistry::RegisterComponent<VillagersSavedUI>();
   TypeRegistry::RegisterComponent<AccuracyUI>();
+  DangerUI::clearHitLabels = &HitUI::DestroyAll;
   static bool registered = false;
   if (registered) return;
   registered = true;

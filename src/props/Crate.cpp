@@ -3,6 +3,7 @@
 #include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/TweenAnimation.h"
 #include "props/Destructible.h"
 
@@ -15,6 +16,7 @@ void SetKinematic(GameObject* g, bool on) {
 void Crate::Fields(FieldVisitor& v) {
   Visit(v, "parachute", parachute);
   Visit(v, "stationaryCrate", stationaryCrate);
+  Visit(v, "landFeedback", landFeedback);
 }
 
 void Crate::Start() {
@@ -57,6 +59,7 @@ void Crate::OnCollisionEnter(const Collision& collision) {
     break;
   }
   if (GameObject* p = parachute.get()) p->SetActive(false);
+  if (FeedbackPlayer* f = landFeedback.get()) f->PlayFeedbacks();
 }
 
 void Crate::Update() {

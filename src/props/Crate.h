@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 
 class Destructible;
+class FeedbackPlayer;
 
 class Crate : public Behaviour {
   CS_OBJECT(Crate)
@@ -17,6 +18,7 @@ class Crate : public Behaviour {
 
   Ref<GameObject> parachute;
   bool stationaryCrate = false;  // stands in place from the start and never drops
+  Ref<FeedbackPlayer> landFeedback;  // played as a falling crate touches the ground
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

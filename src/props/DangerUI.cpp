@@ -25,6 +25,12 @@ void DangerUI::Start() {
 void DangerUI::Show(GameObject* target) {
   gameObject()->SetActive(true);
   if (Throwable* t = target ? target->GetComponent<Throwable>() : nullptr) _target = t;
+  if (clearHitLabels) clearHitLabels();
+}
+
+bool DangerUI::warningShown() const {
+  const GameObject* c = content.get();
+  return c && c->activeInHierarchy();
 }
 
 void DangerUI::Update() {

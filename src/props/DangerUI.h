@@ -21,7 +21,15 @@ class DangerUI : public Behaviour {
   void Update() override;
 
   // Activates the warning; a target carrying a Throwable becomes the prop warned about.
+  // The warning takes the place of the hit labels: Show() calls clearHitLabels.
   void Show(GameObject* target);
+
+  // Removes every hit label on screen. The HUD, which owns the labels, sets it when its
+  // types are registered (the props never see the HUD's code).
+  static inline void (*clearHitLabels)() = nullptr;
+
+  // Whether the warning's content is on screen now.
+  bool warningShown() const;
 
   Throwable* target() const { return _target.get(); }
 

@@ -11,6 +11,8 @@
 #include "hud/VillagerCountUI.h"
 #include "hud/VillagersSavedUI.h"
 #include "platform/render/TextLabel.h"
+#include "props/DangerUI.h"
+#include "props/PropFixture.h"
 #include "ui/ScreenAnchor.h"
 
 namespace gametest {
@@ -66,6 +68,38 @@ TEST_F(HitHudTest, OnTheTutorialLevelsTheLabelSitsLower) {
   HitUI* label = NewLabel();
   EXPECT_FLOAT_EQ(label->legshot->GetComponent<ScreenAnchor>()->top, 3.11f);
   EXPECT_FLOAT_EQ(label->headshot->GetComponent<ScreenAnchor>()->top, 2.f) << "only the label shown";
+}
+
+TEST_F(HitHudTest, TheThrownPropWarningRemovesTheLabelsAndKeepsNewOnesAwayWhileItIsUp) {
+  StartScene(2);
+  // The warning as the game scene has it: switched off until a prop is announced.
+  GameObject* danger = GameObject::Create("Danger");
+  danger->SetActive(false);
+  auto* warning = danger->AddComponent<DangerUI>();
+  warning->content = GameObject::Create("Content", danger->transform());
+  danger->SetActive(true);
+  danger->SetActive(false);
+  Throwable* rock = proptest::MakeThrowable(proptest::BoxModel({4.f, 4.f, 4.f}, {1.f, 1.f, 1.f}), {0.f, 1.f, 20.f});
+  aim->lastHit = BodyPartType::Head;
+  Ref<GameObject> before(NewLabel()->gameObject());
+  Run(kDt);
+  ASSERT_TRUE(before.get());
+
+  warning->Show(rock->gameObject());  // what the thrown channel's listener calls
+  Run(kDt);
+  EXPECT_TRUE(before.get() == nullptr) << "the label on screen goes as the warning comes";
+  ASSERT_TRUE(warning->warningShown());
+  Ref<GameObject> during(NewLabel()->gameObject());
+  Run(kDt);
+  EXPECT_TRUE(during.get() == nullptr) << "no label while the warning is up";
+
+  rock->Destruct(false, rock->transform()->position(), Vec3(0.f), true);
+  Run(kDt);
+  Run(kDt);
+  ASSERT_FALSE(warning->warningShown()) << "the warning hides once the prop breaks";
+  HitUI* after = NewLabel();
+  Run(kDt);
+  EXPECT_EQ(Shown(after), "Head") << "labels are back";
 }
 
 TEST_F(HitHudTest, TheComboCounterShowsTwoXAndHidesAtOnceOnAReset) {

@@ -22,7 +22,12 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/services/FeedbackPlayer.h"
+#include "platform/services/EventChannelListener.h"
 #include "projectiles/Bullet.h"
+#include "props/Crate.h"
+#include "props/DangerUI.h"
+#include "props/Destructible.h"
+#include "props/Throwable.h"
 #include "projectiles/BulletCamera.h"
 
 namespace {
@@ -67,6 +72,14 @@ TEST(Content, EveryFeedbackTheGameHasIsSetInTheShippedData) {
       ExpectSequence(t->GetComponent<VoxelColorCharacter>()->dieFeedback, std::string(e) + " dieFeedback");
       ExpectSequence(t->GetComponent<EnemyFigure>()->weakSpotBreakFeedback, std::string(e) + " weakSpotBreakFeedback");
     }
+  for (const char* p : {"Barrel", "Cart", "Hut", "LongFence", "SupplyCrate"})
+    if (GameObject* t = root(std::string("props/") + p + ".json"))
+      ExpectSequence(t->GetComponent<Destructible>()->DestroyFeedback, std::string(p) + " DestroyFeedback");
+  for (const char* p : {"ThrowBarrel", "ThrowRock"})
+    if (GameObject* t = root(std::string("props/") + p + ".json"))
+      ExpectSequence(t->GetComponent<Throwable>()->DestroyFeedback, std::string(p) + " DestroyFeedback");
+  if (GameObject* t = root("props/SupplyCrate.json"))
+    ExpectSequence(t->GetComponent<Crate>()->landFeedback, "the supply crate's landFeedback");
   // The scene's own, on the live objects.
   AimController* aim = FindObjectOfType<AimController>();
   ASSERT_NE(aim, nullptr);
@@ -74,6 +87,17 @@ TEST(Content, EveryFeedbackTheGameHasIsSetInTheShippedData) {
   ExpectSequence(aim->wrongHitFeedback, "the aim controller's wrongHitFeedback");
   ExpectSequence(aim->rainbowFeedback, "the aim controller's rainbowFeedback");
   ExpectSequence(FindObjectOfType<Player>()->playerKilledFeedback, "playerKilledFeedback");
+  // The thrown-prop warning's sequence, played by the listener that shows the warning.
+  bool warningPlayed = false;
+  for (EventChannelListener* l : FindObjectsOfType<EventChannelListener>(true))
+    if (l->GetComponent<DangerUI>())
+      for (const OperationCall& call : l->response.calls)
+        if (call.operation == "PlayFeedbacks")
+          if (auto* f = dynamic_cast<FeedbackPlayer*>(call.target.get())) {
+            ExpectSequence(Ref<FeedbackPlayer>(f), "the thrown-prop warning");
+            warningPlayed = true;
+          }
+  EXPECT_TRUE(warningPlayed) << "nothing plays as a thrown prop is announced";
 
   // Every shipped sequence loads on its own and makes a sound or moves something.
   const std::filesystem::path dir = std::filesystem::path(AssetDatabase::DefaultRoot()) / "templates/feedback";
