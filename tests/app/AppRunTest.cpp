@@ -129,7 +129,9 @@ TEST(AppBinary, SavedProgressAroundAWonLevel) {
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
-    if (c.levelAfter >= 0) EXPECT_EQ(StoredLevel(save), c.levelAfter);
+    if (c.levelAfter >= 0) {
+      EXPECT_EQ(StoredLevel(save), c.levelAfter);
+    }
   }
 }
 

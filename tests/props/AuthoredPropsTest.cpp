@@ -33,8 +33,9 @@ TEST_F(AuthoredPropsTest, EveryTemplateBuildsAndBreaks) {
     EXPECT_TRUE(broken->activeInHierarchy());
   }
   if (Destructible* barrel = db->InstantiateTemplate("props/Barrel.json", Vec3(0.f, 0.f, 8.f), kIdentityQuat)
-                                 ->GetComponent<Destructible>())
+                                 ->GetComponent<Destructible>()) {
     EXPECT_EQ(Pieces(barrel).size(), 30u);
+  }
   Run(0.5f);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }

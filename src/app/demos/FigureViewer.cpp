@@ -40,31 +40,17 @@ const Pose* PoseFor(const std::string& state) {
 }
 
 // Picks the one colour field called "color".
-class ColorField final : public FieldVisitor {
+class ColorField final : public FieldVisitorBase {
  public:
   bool found = false;
   Color color = Color::Black();
   void Field(const char* n, Color& v) override {
     if (!found && std::string(n) == "color") found = true, color = v;
   }
-  void Field(const char*, bool&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, float&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, Vec2&) override {}
-  void Field(const char*, Vec3&) override {}
-  void Field(const char*, Quat&) override {}
-  void Field(const char*, LayerMask&) override {}
-  void Field(const char*, FloatCurve&) override {}
-  void EnumField(const char*, int&, const EnumDesc&) override {}
-  void RefField(const char*, RefBase&, const TypeDesc&) override {}
-  void AssetField(const char*, RefBase&, const TypeDesc&) override {}
-  void ListField(const char*, ListAdapter&) override {}
-  void StructField(const char*, StructAdapter&) override {}
 };
 
 // Collects the colour of every asset reference, in field order.
-class ConfigColors final : public FieldVisitor {
+class ConfigColors final : public FieldVisitorBase {
  public:
   std::vector<Color> colors;
   void AssetField(const char*, RefBase& r, const TypeDesc&) override {
@@ -72,20 +58,6 @@ class ConfigColors final : public FieldVisitor {
     if (auto* a = dynamic_cast<Asset*>(r.GetObject())) a->Fields(c);
     colors.push_back(c.found ? c.color : Color::Black());
   }
-  void Field(const char*, bool&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, float&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, Color&) override {}
-  void Field(const char*, Vec2&) override {}
-  void Field(const char*, Vec3&) override {}
-  void Field(const char*, Quat&) override {}
-  void Field(const char*, LayerMask&) override {}
-  void Field(const char*, FloatCurve&) override {}
-  void EnumField(const char*, int&, const EnumDesc&) override {}
-  void RefField(const char*, RefBase&, const TypeDesc&) override {}
-  void ListField(const char*, ListAdapter&) override {}
-  void StructField(const char*, StructAdapter&) override {}
 };
 
 std::vector<std::string> JsonFiles(const std::string& folder) {

@@ -240,24 +240,12 @@ void Engine::FreeOrphanedAssets() {
 
 namespace {
 // Marks what the authored fields it is shown refer to.
-class AssetMarker final : public FieldVisitor {
+class AssetMarker final : public FieldVisitorBase {
  public:
   // Asset slot index -> position in the engine's list, and whether it was reached.
   std::unordered_map<uint32_t, size_t> index;
   std::vector<char> reached;
   std::vector<Asset*> toVisit;
-
-  void Field(const char*, bool&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, float&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, Color&) override {}
-  void Field(const char*, Vec2&) override {}
-  void Field(const char*, Vec3&) override {}
-  void Field(const char*, Quat&) override {}
-  void Field(const char*, LayerMask&) override {}
-  void Field(const char*, FloatCurve&) override {}
-  void EnumField(const char*, int&, const EnumDesc&) override {}
   void RefField(const char*, RefBase& v, const TypeDesc&) override { Reach(v); }
   void AssetField(const char*, RefBase& v, const TypeDesc&) override { Reach(v); }
   void ListField(const char*, ListAdapter& list) override {

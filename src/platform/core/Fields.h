@@ -114,6 +114,27 @@ class FieldVisitor {
   virtual void StructField(const char* name, StructAdapter& s) = 0;
 };
 
+// A visitor that ignores every field: derive from it and override only the kinds a
+// walk cares about (finding one colour, following asset references, ...).
+class FieldVisitorBase : public FieldVisitor {
+ public:
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Color&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Quat&) override {}
+  void Field(const char*, LayerMask&) override {}
+  void Field(const char*, FloatCurve&) override {}
+  void EnumField(const char*, int&, const EnumDesc&) override {}
+  void RefField(const char*, RefBase&, const TypeDesc&) override {}
+  void AssetField(const char*, RefBase&, const TypeDesc&) override {}
+  void ListField(const char*, ListAdapter&) override {}
+  void StructField(const char*, StructAdapter&) override {}
+};
+
 // ---- Visit(): one entry point for every field type ------------------------------
 
 inline void Visit(FieldVisitor& v, const char* n, bool& x) { v.Field(n, x); }
