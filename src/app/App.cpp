@@ -10,6 +10,7 @@
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "flow/GameManager.h"
+#include "flow/LevelColorCheck.h"
 #include "flow/Loader.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
@@ -53,7 +54,10 @@ void CheckStartScene(AssetDatabase& db, std::vector<std::string>& out) {
 int RunValidate(const AppOptions& options) {
   RegisterAllTypes();
   const std::string dir = options.validateDir.empty() ? AssetDatabase::DefaultRoot() : options.validateDir;
-  return ValidateAssets(dir, std::cout, CheckStartScene);
+  return ValidateAssets(dir, std::cout, [](AssetDatabase& db, std::vector<std::string>& out) {
+    CheckStartScene(db, out);
+    CheckLevelColors(db, out);
+  });
 }
 
 

@@ -12,6 +12,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "flow/Level.h"
+#include "flow/LevelColorCheck.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
@@ -25,7 +26,7 @@ namespace {
 TEST(Content, AssetsValidate) {
   RegisterAllTypes();
   std::ostringstream out;
-  EXPECT_EQ(ValidateAssets(AssetDatabase::DefaultRoot(), out), 0) << out.str();
+  EXPECT_EQ(ValidateAssets(AssetDatabase::DefaultRoot(), out, CheckLevelColors), 0) << out.str();
 }
 
 TEST(Content, EveryLevelSetsUpInTheGameScene) {
