@@ -5,6 +5,7 @@
 #include "flow/LevelTheme.h"
 #include "flow/Player.h"
 #include "flow/PlayerStartPosition.h"
+#include "platform/core/Engine.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
@@ -40,7 +41,25 @@ void Level::InstallNavMesh() {
   // A previous level's surface must not linger under this one.
   NavMesh::RemoveAllNavMeshData();
   _navMeshInstance = {};
-  if (data) _navMeshInstance = NavMesh::AddNavMeshData(data);
+  if (!data) return;
+  // Scenery placed in the level (a tree, a house) carries the obstacle its footprint
+  // needs; those shown now are carved out of the authored surface, so a level author
+  // places a model without editing the surface's boxes.
+  std::vector<NavMeshBox> sources = NavMeshData::CollectSources(gameObject());
+  if (!sources.empty()) {
+    NavMeshData* merged = _navWithScenery.get();
+    if (!merged) {
+      merged = Engine::Current().CreateAsset<NavMeshData>(this);  // freed with the level
+      _navWithScenery = merged;
+    }
+    merged->name = data->assetPath.empty() ? data->name : data->assetPath;
+    merged->settings = data->settings;
+    merged->boxes = data->boxes;
+    merged->boxes.insert(merged->boxes.end(), sources.begin(), sources.end());
+    merged->OnAfterDeserialize();  // built again from the boxes as they are now
+    data = merged;
+  }
+  _navMeshInstance = NavMesh::AddNavMeshData(data);
 }
 
 void Level::ApplyTheme() {

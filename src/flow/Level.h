@@ -57,5 +57,7 @@ class Level : public Behaviour {
   void RecordColors();
 
   NavMeshDataInstance _navMeshInstance;
+  // The authored surface with the scenery's obstacles added (made when there are any).
+  Ref<NavMeshData> _navWithScenery;
   int _segmentIndex = 0;
 };

@@ -5,6 +5,7 @@
 #include "props/Crate.h"
 #include "props/DangerUI.h"
 #include "props/DestructPart.h"
+#include "props/StaticModel.h"
 #include "props/Destructible.h"
 #include "props/PropModel.h"
 #include "props/Throwable.h"
@@ -16,6 +17,7 @@ void RegisterPropTypes() {
   TypeRegistry::RegisterComponent<Throwable>();
   TypeRegistry::RegisterComponent<Crate>();
   TypeRegistry::RegisterComponent<DangerUI>();
+  TypeRegistry::RegisterComponent<StaticModel>();
   // Bound in scene data: the thrown channel's listener shows the warning.
   Operations::Register<DangerUI>("Show", &DangerUI::Show);
   Operations::Register<Crate>("Go", &Crate::Go);

@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the prop components: destructibles, their frozen pieces, throwables,
-// supply crates and the thrown-prop warning.
+// supply crates, the thrown-prop warning and the voxel models that never break (StaticModel).
 void RegisterPropTypes();

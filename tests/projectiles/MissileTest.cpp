@@ -5,6 +5,8 @@
 #include "aiming/ShotFixture.h"
 #include "characters/ShotTargets.h"
 #include "platform/render/ParticleEmitter.h"
+#include "props/StaticModel.h"
+#include "props/PropFixture.h"
 
 namespace gametest {
 namespace {
@@ -320,6 +322,29 @@ TEST_F(MissileTest, MissBurstsWhereItEndsWithAPuff) {
   ASSERT_TRUE(WaitForOutcome(hit));
   Run(0.1f);
   EXPECT_TRUE(puffs().empty()) << "a hit bursts the part, not a miss puff";
+}
+
+// Scenery between the gun and a part it matches takes the missile: a miss with its
+// puff at the scenery, and the part stays whole.
+TEST_F(MissileTest, DressingInTheWayStopsTheMissileAsAMiss) {
+  Enemy e = StandingEnemy({0.f, 0.f, 14.f});
+  GameObject* wall = GameObject::Create("Wall");
+  wall->SetActive(false);
+  wall->transform()->SetPosition({0.f, 0.f, 7.f});
+  wall->AddComponent<StaticModel>()->model = proptest::BoxModel({60.f, 40.f, 4.f}, {1.f, 1.f, 1.f});
+  wall->SetActive(true);
+  Play();
+  BodyPart* head = e.part(BodyPartType::Head);
+  MatchLoaded(head);
+  Bullet* b = FireAt(Centre(head));
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(WaitForOutcome(b));
+  EXPECT_FALSE(head->IsDestroyed());
+  EXPECT_FALSE(b->bodyPartHit);
+  EXPECT_EQ(Bullet::ShotsMissed, 1);
+  const float endZ = b->transform()->position().z;
+  EXPECT_LT(endZ, 7.f) << "it ended at the wall";
+  EXPECT_GT(endZ, 4.f) << "it ended at the wall";
 }
 
 // Fired at the very point where it stands, a missile has no direction to fly in; it
