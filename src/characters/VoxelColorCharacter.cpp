@@ -395,7 +395,12 @@ void VoxelColorCharacter::CollapseCheck() {
   // Once the head is gone every part is marked to go, so the missiles no longer take
   // those colours: parts still standing then (legs that hang on nothing) would keep
   // the enemy alive and the level unwinnable, so the figure collapses as well.
-  const bool doomed = shootable > 0 && !isAliveAndWillNotDieSoon();
+  // A weak spot does not hold the figure up here: the gun never hands out its colour
+  // once its part is marked, so an eye on a doomed head would keep the enemy for ever.
+  bool standing = false;
+  for (const Ref<BodyPart>& p : _bodyParts)
+    standing = standing || (p && p->IsShootableOrIndestructible() && !p->willBeDestroyedSoon);
+  const bool doomed = shootable > 0 && !standing;
   // With no shootable part left (the last ones went in one moment) only armour can
   // still stand: nothing could ever shoot it down, so the figure collapses too.
   if (shootable != 0 && shootable != 2 && shootable != 3 && !doomed) return;
@@ -409,6 +414,10 @@ void VoxelColorCharacter::CollapseCheck() {
     SetMaterialOnSubmesh(bp->subMeshIndex, transparentMaterial.get());
     bp->DestroyPart(false);
   }
+  // So do the weak spots: one left on a fallen figure would keep it alive, and the gun
+  // hands out no colour for a weak spot without its part.
+  for (const Ref<WeakSpot>& w : _weakSpots)
+    if (WeakSpot* spot = w.get(); spot && !spot->destroyed()) spot->Hit();
 }
 
 void VoxelColorCharacter::AdjustHeight() {

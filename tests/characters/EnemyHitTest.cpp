@@ -153,6 +153,39 @@ TEST_F(EnemyHits, CollapseAlsoTakesIndestructibleParts) {
   EXPECT_FALSE(e.character->isAlive());
 }
 
+// A weak spot (the cyclops's eye, on its head) must not keep a fallen figure alive:
+// the gun offers no colour for it once its part is marked, so nothing could end it.
+TEST_F(EnemyHits, CollapseAlsoBreaksTheWeakSpots) {
+  struct Case {
+    const char* what;
+    std::vector<B> hits;
+  };
+  const Case cases[] = {
+      {"the head hit beside its eye", {B::Head}},
+      {"limbs down to three parts",
+       {B::ArmLowerLeft, B::ArmLowerRight, B::ArmUpperLeft, B::ArmUpperRight, B::LegLowerLeft, B::LegLowerRight,
+        B::LegUpperLeft}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WeakSpot* spot = nullptr;
+    Enemy e = MakeEnemy({0.f, 0.f, 0.f}, TenParts(), [&](Enemy& en) {
+      GameObject* g = GameObject::Create("Eye", en.part(B::Head)->transform());
+      AddTriggerBox(g, Vec3(0.1f));
+      spot = g->AddComponent<WeakSpot>();
+      spot->bodyPart = en.part(B::Head);
+    });
+    Run(0.1f);
+    for (B t : c.hits) e.part(t)->Hit(false);
+    EXPECT_TRUE(e.character->isAlive());
+    Run(1.6f);
+    EXPECT_TRUE(spot->destroyed());
+    EXPECT_FALSE(e.character->isAlive());
+    Destroy(e.root);
+    Run(0.1f);
+  }
+}
+
 // Figures that must go at the check 1.5 s after a hit although they do not have two
 // or three shootable parts left: one doomed by a head hit, and one whose shootable
 // parts all went in one moment, leaving only its armour.
