@@ -41,10 +41,12 @@ AudioSystem::AudioSystem(bool openDevice) {
       want.format = AUDIO_F32SYS;
       want.channels = 2;
       // The dummy driver (headless runs) plays into nothing, and its thread sleeps a
-      // buffer's length at a time: closing the device waits for it, about 60 ms with
-      // 1,024 samples at exit. A small buffer costs nothing there.
+      // buffer's length (in whole milliseconds) at a time; closing the device waits for
+      // that sleep and then two buffers' length more: about 60 ms with 1,024 samples,
+      // 6 ms with 128, 3 ms with 64 at exit. A small buffer costs nothing there; fewer
+      // than 45 samples would round the sleep down to none and spin.
       const char* driver = SDL_GetCurrentAudioDriver();
-      want.samples = driver && std::string(driver) == "dummy" ? 128 : 1024;
+      want.samples = driver && std::string(driver) == "dummy" ? 64 : 1024;
       want.callback = &AudioSystem::Callback;
       want.userdata = this;
       // The mixer is made before the device runs, at the rate the device took.
@@ -57,7 +59,8 @@ AudioSystem::AudioSystem(bool openDevice) {
       }
     }
   }
-  _mixer = std::make_unique<Mixer>(rate);
+  _bank = std::make_shared<SoundBank>(rate);
+  _mixer = std::make_unique<Mixer>(_bank);
   if (_device) {
     Log::Info(std::string("audio: ") + SDL_GetCurrentAudioDriver() + " at " + std::to_string(rate) + " Hz");
     SDL_PauseAudioDevice(_device, 0);
@@ -67,6 +70,8 @@ AudioSystem::AudioSystem(bool openDevice) {
 AudioSystem::~AudioSystem() {
   StopRecording();
   if (_device) SDL_CloseAudioDevice(_device);
+  _mixer.reset();
+  _bank.reset();  // stops the helper that makes the sounds, if it is still at work
   if (_sdlAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (g_current == this) g_current = nullptr;
 }
@@ -80,6 +85,11 @@ void AudioSystem::Callback(void* self, uint8_t* stream, int bytes) {
 }
 
 void AudioSystem::Play(SoundEffect sound, float volume, float pitch) {
+  const int s = int(sound);
+  if (s < 0 || s >= kSoundEffectCount) return;
+  // A sound not made yet is made here, outside the device lock, so the device's thread
+  // never waits for the synthesis.
+  _bank->Get(sound);
   if (_recordMixer) _recordMixer->Play(sound, volume, pitch);
   // Without a device nothing would ever drain the voices; skip them.
   if (!_device) return;
@@ -118,7 +128,7 @@ bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
     return false;
   }
   _recordPath = path;
-  _recordMixer = std::make_unique<Mixer>(_mixer->sampleRate());
+  _recordMixer = std::make_unique<Mixer>(_bank);
   _recordMixer->SetVolume(_mixer->volume());
   _recordMixer->SetMuted(_mixer->muted());
   _recordClock = 0.0;
@@ -145,6 +155,11 @@ void AudioSystem::MixRecording(int64_t frames) {
 }
 
 void AudioSystem::EndFrame() {
+  // The sounds are made on a helper thread from the end of the second frame on (the
+  // start scene's and the first of the scene it opens), so they compete neither with
+  // start-up nor with the loading of the first level, and a run that ends at once
+  // does not make them at all. A sound played before is made when it is played.
+  if (_framesEnded < 2 && ++_framesEnded == 2 && _device) _bank->WarmUp();
   if (!_recordFile || !Engine::HasCurrent()) return;
   // Every sound started during this frame starts at the beginning of its stretch.
   _recordClock += double(Time::unscaledDeltaTime());

@@ -53,6 +53,7 @@ class AudioSystem : public EngineSystem {
  private:
   static void Callback(void* self, uint8_t* stream, int bytes);
   void MixRecording(int64_t frames);
+  std::shared_ptr<SoundBank> _bank;
   std::unique_ptr<Mixer> _mixer;
   std::unique_ptr<Mixer> _recordMixer;
   std::FILE* _recordFile = nullptr;
@@ -63,6 +64,7 @@ class AudioSystem : public EngineSystem {
   uint32_t _device = 0;
   int _channels = 2;
   bool _sdlAudioInit = false;
+  int _framesEnded = 0;  // counts up to 2, when the sounds start to be made
 };
 
 // The game's calls; silent no-ops without an AudioSystem.

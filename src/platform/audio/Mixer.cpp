@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-Mixer::Mixer(int sampleRate) : _rate(sampleRate > 0 ? sampleRate : 44100) {
-  for (int i = 0; i < kSoundEffectCount; ++i) _sounds[i] = SynthesizeSound(SoundEffect(i), _rate);
+Mixer::Mixer(int sampleRate) : Mixer(std::make_shared<SoundBank>(sampleRate)) {}
+
+Mixer::Mixer(std::shared_ptr<SoundBank> bank) : _bank(std::move(bank)), _rate(_bank->sampleRate()) {
   _voices.reserve(kMaxVoices);
 }
 
@@ -13,7 +15,7 @@ void Mixer::Play(SoundEffect sound, float volume, float pitch) {
   if (s < 0 || s >= kSoundEffectCount || !(volume > 0.f)) return;
   if (int(_voices.size()) >= kMaxVoices) _voices.erase(_voices.begin());
   const float step = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.f) : 1.f;
-  _voices.push_back({s, 0.0, step, std::min(volume, 1.f)});
+  _voices.push_back({&_bank->Get(sound), 0.0, step, std::min(volume, 1.f)});
 }
 
 void Mixer::SetVolume(float v) { _volume = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
@@ -27,7 +29,7 @@ void Mixer::Mix(float* out, int frames, int channels) {
   for (int f = 0; f < frames; ++f) {
     float sum = 0.f;
     for (Voice& v : _voices) {
-      const std::vector<float>& s = _sounds[v.sound];
+      const std::vector<float>& s = *v.sound;
       const size_t i = size_t(v.position);
       if (i >= s.size()) continue;
       // Linear interpolation between neighbouring samples for pitched voices.
@@ -47,6 +49,6 @@ void Mixer::Mix(float* out, int frames, int channels) {
     for (int c = 0; c < channels; ++c) out[f * channels + c] = sample;
   }
   _voices.erase(std::remove_if(_voices.begin(), _voices.end(),
-                               [this](const Voice& v) { return size_t(v.position) >= _sounds[v.sound].size(); }),
+                               [](const Voice& v) { return size_t(v.position) >= v.sound->size(); }),
                 _voices.end());
 }

@@ -5,15 +5,19 @@
 // (and holds the device lock around every other call), or once a frame for a recording.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include "platform/audio/Synth.h"
+#include "platform/audio/SoundBank.h"
 
 class Mixer {
  public:
   static constexpr int kMaxVoices = 16;
 
+  // A mixer with a sound bank of its own.
   explicit Mixer(int sampleRate = 44100);
+  // A mixer playing the sounds of a shared bank, at the bank's rate.
+  explicit Mixer(std::shared_ptr<SoundBank> bank);
   int sampleRate() const { return _rate; }
 
   // The limiter's ceiling: no output sample is ever larger than this.
@@ -39,19 +43,19 @@ class Mixer {
   // same mono mix), limited to +-kCeiling, and advances the voices.
   void Mix(float* out, int frames, int channels);
 
-  const std::vector<float>& samples(SoundEffect s) const { return _sounds[int(s)]; }
+  const std::vector<float>& samples(SoundEffect s) const { return _bank->Get(s); }
   // The limiter's gain now (1: not limiting).
   float limiterGain() const { return _limiterGain; }
 
  private:
   struct Voice {
-    int sound;
+    const std::vector<float>* sound;  // in the bank, which outlives the voice
     double position;  // in samples of the sound, fractional when the pitch is not 1
     float step;       // the pitch
     float gain;
   };
+  std::shared_ptr<SoundBank> _bank;
   int _rate;
-  std::vector<float> _sounds[kSoundEffectCount];
   std::vector<Voice> _voices;
   float _volume = 1.f;
   bool _muted = false;

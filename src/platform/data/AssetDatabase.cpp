@@ -1,12 +1,16 @@
 #include "platform/data/AssetDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/Layers.h"
@@ -626,15 +630,27 @@ void AssetDatabase::SetRoot(const std::string& root) {
 
 bool AssetDatabase::ReadText(const std::string& path, std::string& text) const {
   if (_reader) return _reader(path, text);
-  const fs::path full = fs::path(_root) / path;
-  std::error_code ec;
-  if (!fs::is_regular_file(full, ec)) return false;
-  const uintmax_t size = fs::file_size(full, ec);
-  if (ec || size > kMaxFileBytes) return false;
-  std::ifstream in(full, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  // One open, one status and whole reads: start-up reads a hundred files or more, and
+  // a stream's buffers and locale cost more than the read itself.
+  const std::string full = (fs::path(_root) / path).string();
+  const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uintmax_t(st.st_size) <= kMaxFileBytes;
+  if (ok) {
+    text.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    // A file that shrank while it was read is read as far as it went.
+    text.resize(got);
+  }
+  ::close(fd);
+  return ok;
 }
 
 void AssetDatabase::Fail(Entry& e, const std::string& path) {

@@ -187,6 +187,27 @@ TEST(Mixer, TheLimiterRecoversOnceThePeakHasPassed) {
   EXPECT_NEAR(Peak(MixAll(m, 800)), Peak(MixAll(fresh, 800)), 0.03f);
 }
 
+TEST(SoundBank, MadeByTheHelperOrOnDemandEverySoundIsTheSynthesizedOne) {
+  // The helper makes the sounds from the first on while the caller asks for them from
+  // the last on: whoever makes a sound, both see the same samples, made once.
+  SoundBank bank(8000);
+  bank.WarmUp();
+  for (int i = kSoundEffectCount - 1; i >= 0; --i) {
+    const std::vector<float>& got = bank.Get(SoundEffect(i));
+    EXPECT_EQ(got, SynthesizeSound(SoundEffect(i), 8000)) << EnumNames<SoundEffect>::names[i];
+    EXPECT_EQ(&bank.Get(SoundEffect(i)), &got);
+  }
+  // Two mixers on one bank (the device's and a recording's) play the same thing.
+  auto shared = std::make_shared<SoundBank>(8000);
+  Mixer a(shared), b(shared);
+  EXPECT_EQ(a.sampleRate(), 8000);
+  a.Play(SoundEffect::Collapse);
+  b.Play(SoundEffect::Collapse);
+  EXPECT_EQ(MixAll(a, 4000), MixAll(b, 4000));
+  // A bank dropped while its helper is at work stops it; nothing outlives the bank.
+  for (int i = 0; i < 3; ++i) SoundBank(44100).WarmUp();
+}
+
 TEST(AudioSystem, WithoutADeviceEverythingIsASilentNoOp) {
   AudioSystem audio(false);
   EXPECT_FALSE(audio.deviceOpen());

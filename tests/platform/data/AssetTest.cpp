@@ -118,4 +118,32 @@ TEST(AssetDatabaseMissing, MissingRegistryAssetIsRetriedOnEveryCall) {
   fs::remove_all(dir);
 }
 
+// Files come whole off the disk, however large; a folder or an empty file named like
+// an asset is never taken for one.
+TEST(AssetDatabaseMissing, DiskFilesAreReadWholeAndAFolderIsNoFile) {
+  RegisterTestDataTypes();
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cs_data_disk_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Folder.json");
+  // The colour comes last, after 300 KB of spaces: a short read would lose it.
+  std::ofstream(dir / "Big.json") << R"({"type": "TestColor", "fields": )" << std::string(300000, ' ')
+                                  << R"({"color": [0, 0, 1]}})";
+  std::ofstream(dir / "Empty.json").flush();
+  auto previous = Log::SetSink([](LogLevel, const std::string&) {});
+  {
+    Engine engine;
+    auto* db = engine.AddSystem<AssetDatabase>(dir.string());
+    auto* big = db->Load<TestColor>("Big.json");
+    ASSERT_TRUE(big) << ::testing::PrintToString(db->ProblemsOf("Big.json"));
+    EXPECT_EQ(big->color, Color(0, 0, 1, 1));
+    EXPECT_EQ(db->Load("Folder.json"), nullptr);
+    EXPECT_TRUE(db->ProblemsOf("Folder.json").empty()) << "a folder is a missing file, not a broken one";
+    EXPECT_EQ(db->Load("Empty.json"), nullptr);
+    EXPECT_FALSE(db->ProblemsOf("Empty.json").empty()) << "an empty file is refused, not missing";
+  }
+  Log::SetSink(std::move(previous));
+  fs::remove_all(dir);
+}
+
 }  // namespace
