@@ -2,6 +2,7 @@
 
 #include "aiming/AimController.h"
 #include "aiming/Crosshair.h"
+#include "aiming/LoadedColorSymbol.h"
 #include "aiming/PlayerGun.h"
 #include "aiming/SniperOverlay.h"
 #include "platform/core/Operations.h"
@@ -11,6 +12,7 @@ void RegisterAimingTypes() {
   TypeRegistry::RegisterComponent<AimController>();
   TypeRegistry::RegisterComponent<PlayerGun>();
   TypeRegistry::RegisterComponent<Crosshair>();
+  TypeRegistry::RegisterComponent<LoadedColorSymbol>();
   TypeRegistry::RegisterComponent<SniperOverlay>();
   static bool registered = false;  // operations would otherwise be listed twice
   if (registered) return;

@@ -1,7 +1,9 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/demos/FigureViewer.h"
@@ -9,7 +11,9 @@
 #include "app/demos/PropViewer.h"
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "characters/VoxelColor.h"
 #include "flow/GameManager.h"
+#include "flow/Index.h"
 #include "flow/LevelColorCheck.h"
 #include "flow/Loader.h"
 #include "platform/data/AssetDatabase.h"
@@ -49,15 +53,38 @@ void CheckStartScene(AssetDatabase& db, std::vector<std::string>& out) {
   if (!scene->GetComponentInChildren<GameManager>(true))
     out.push_back(file + ": expected an object with a GameManager that names the game config");
 }
+
+
+void CheckContent(AssetDatabase& db, std::vector<std::string>& out) {
+  CheckStartScene(db, out);
+  CheckLevelColors(db, out);
+  CheckColorSymbols(db, out);
+}
 }  // namespace
+
+void CheckColorSymbols(AssetDatabase& db, std::vector<std::string>& out) {
+  // Every colour file of the folder, wherever it sits (levels keep their own paints).
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(db.root(), std::filesystem::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".json")
+      files.push_back(std::filesystem::relative(it->path(), db.root(), ec).generic_string());
+  std::sort(files.begin(), files.end());
+  std::vector<const VoxelColor*> colors;
+  for (const std::string& f : files) {
+    // Only data assets are loaded as such; a colour file with problems was listed already.
+    if (db.ProblemsOf(f).empty())
+      if (auto* c = dynamic_cast<VoxelColor*>(db.Load(f))) colors.push_back(c);
+  }
+  const Index* index = db.LoadByType<Index>();
+  VoxelColor::CheckSymbols(colors, index ? index->rainbowSymbol : ColorSymbol::None, out);
+}
 
 int RunValidate(const AppOptions& options) {
   RegisterAllTypes();
   const std::string dir = options.validateDir.empty() ? AssetDatabase::DefaultRoot() : options.validateDir;
-  return ValidateAssets(dir, std::cout, [](AssetDatabase& db, std::vector<std::string>& out) {
-    CheckStartScene(db, out);
-    CheckLevelColors(db, out);
-  });
+  return ValidateAssets(dir, std::cout, CheckContent);
 }
 
 

@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 
 
+class AssetDatabase;
 class Engine;
 
 // Runs the game as `options` say and returns the process's exit status (0 done or
@@ -20,5 +21,9 @@ int RunApp(const AppOptions& options, const std::function<void(Engine&)>& setUp 
 // `chromashot validate [DIR]`: 0 when every file loads, 1 when some do not, 2 when
 // DIR is not a folder.
 int RunValidate(const AppOptions& options);
+// Part of validate: the colour files of the database's folder (every VoxelColor) and
+// the registry's rainbow symbol must give each colour a symbol of its own. Adds one
+// line a problem.
+void CheckColorSymbols(AssetDatabase& db, std::vector<std::string>& out);
 // Parses the command line and runs; what main() returns.
 int AppMain(const std::vector<std::string>& args);

@@ -84,6 +84,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (flag == "--headless") o.headless = true;
       if (flag == "--stats") o.stats = true;
       if (flag == "--verbose") o.verbose = true;
+    } else if (flag == "--color-symbols") {
+      if (!take("on|off")) return missing("on or off");
+      if (value == "on") o.colorSymbols = 1;
+      else if (value == "off") o.colorSymbols = 0;
+      else return bad("on or off");
     } else if (flag == "--fixed-dt") {
       if (!take("S")) return missing("a frame time in seconds (e.g. 0.016667)");
       double v;
@@ -202,6 +207,10 @@ Options:
   --stats               show the statistics overlay (frame time, draw calls, bodies,
                         agents); headless, print a frame report at exit (frame and
                         draw times, peak bodies, voxels and memory)
+  --color-symbols on|off
+                        mark every colour with its own symbol (on body parts, the
+                        missile, the crosshair, the HUD), or not; stored with the
+                        settings, as the pause screen's switch does
   --size WxH            window or offscreen size in pixels (default 720x1280)
   --verbose             log more
   --help                show this text

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/ColorSymbol.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/LaunchOptions.h"
@@ -92,6 +93,7 @@ int Session::Create() {
   _render = _engine->AddSystem<RenderSystem>();
   _audio = _engine->AddSystem<AudioSystem>();
   SoundSettings::Apply();  // the player's stored volume and mute
+  if (o.colorSymbols >= 0) ColorSymbols::SetEnabled(o.colorSymbols == 1);
   if (!o.audioOut.empty()) {
     std::string error;
     if (!_audio->StartRecording(o.audioOut, &error)) return Fail(2, "chromashot: --audio-out: " + error);

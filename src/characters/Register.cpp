@@ -1,6 +1,7 @@
 #include "characters/Register.h"
 
 #include "characters/BodyPart.h"
+#include "characters/ColorSymbolMark.h"
 #include "characters/DebugPartHitter.h"
 #include "characters/EnemyFigure.h"
 #include "characters/VillagerFigure.h"
@@ -22,6 +23,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterAsset<VoxelCharacterColorConfig>();
   TypeRegistry::RegisterComponent<VoxelColorCharacter>();
   TypeRegistry::RegisterComponent<BodyPart>();
+  TypeRegistry::RegisterComponent<ColorSymbolMark>();
   TypeRegistry::RegisterComponent<WeakSpot>();
   TypeRegistry::RegisterComponent<MaterialManager>();
   TypeRegistry::RegisterComponent<EnemyFigure>();

@@ -13,7 +13,7 @@ void VoxelCharacterColorConfig::Fields(FieldVisitor& v) {
   Visit(v, "legLowerRight", legLowerRight);
 }
 
-Color VoxelCharacterColorConfig::GetColorFromBodyPartType(BodyPartType b) const {
+const VoxelColor* VoxelCharacterColorConfig::GetVoxelColorFromBodyPartType(BodyPartType b) const {
   const AssetRef<VoxelColor>* asset = nullptr;
   switch (b) {
     case BodyPartType::Head: asset = &head; break;
@@ -27,6 +27,15 @@ Color VoxelCharacterColorConfig::GetColorFromBodyPartType(BodyPartType b) const 
     case BodyPartType::LegLowerLeft: asset = &legLowerLeft; break;
     case BodyPartType::LegLowerRight: asset = &legLowerRight; break;
   }
-  if (asset && *asset) return (*asset)->color;
-  return Color::Black();
+  return asset ? asset->get() : nullptr;
+}
+
+Color VoxelCharacterColorConfig::GetColorFromBodyPartType(BodyPartType b) const {
+  const VoxelColor* c = GetVoxelColorFromBodyPartType(b);
+  return c ? c->color : Color::Black();
+}
+
+ColorSymbol VoxelCharacterColorConfig::GetSymbolFromBodyPartType(BodyPartType b) const {
+  const VoxelColor* c = GetVoxelColorFromBodyPartType(b);
+  return c ? c->symbol : ColorSymbol::None;
 }

@@ -25,4 +25,7 @@ class VoxelCharacterColorConfig final : public Asset {
   // The colour for `b`; opaque black when its asset is empty or `b` is out of range,
   // so such a part is painted and matched as black.
   Color GetColorFromBodyPartType(BodyPartType b) const;
+  // The symbol marking that colour; None where the colour is unset.
+  ColorSymbol GetSymbolFromBodyPartType(BodyPartType b) const;
+  const VoxelColor* GetVoxelColorFromBodyPartType(BodyPartType b) const;
 };

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "characters/BodyPart.h"
+#include "characters/ColorSymbolMark.h"
 #include "characters/MaterialManager.h"
 #include "figures/VoxelPile.h"
 #include "characters/WeakSpot.h"
 #include "characters/CharacterPlatform.h"
 #include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tween.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "flow/Player.h"
@@ -565,9 +567,22 @@ void VoxelColorCharacter::SetUpMaterials() {
       part->subMeshIndex = it == _bodyPartSubmeshIndexMap.end() ? -1 : it->second;
       if (part->indestructible) AssignMaterialToSubmesh(part->bodyPartType, part->subMeshIndex, true, false);
       part->AssignMaterial(c, MaterialManager::Instance()->GetUnlitVoxelMaterialFromColor(c));
+      MarkWithSymbol(part, colorConfig->GetSymbolFromBodyPartType(part->bodyPartType));
     }
   }
   _materialsInited = true;
+}
+
+// Every part a missile can break carries its colour's symbol on its sides (shown
+// while the player's setting is on); the head keeps its face clear, with the symbol
+// on its forehead. Armoured parts and stand-ins carry none.
+void VoxelColorCharacter::MarkWithSymbol(BodyPart* part, ColorSymbol symbol) {
+  if (part->indestructible || part->impostorPart.WasSet() || symbol == ColorSymbol::None) return;
+  const BoxCollider* box = part->gameObject()->GetComponent<BoxCollider>();
+  if (!box) return;
+  const bool head = part->bodyPartType == BodyPartType::Head;
+  ColorSymbolMark::Attach(part->gameObject(), symbol, box->center, box->size,
+                          head ? ColorSymbolMark::Sides | ColorSymbolMark::Top : ColorSymbolMark::Sides, head);
 }
 
 void VoxelColorCharacter::PreviewMaterials() {

@@ -150,6 +150,7 @@ class VoxelColorCharacter : public Behaviour {
  private:
   void AssignTarget();
   void StartFall();
+  void MarkWithSymbol(BodyPart* part, ColorSymbol symbol);
   void CollapseCheck();
   void CheckHeldProp();
   void AssignMaterialToSubmesh(BodyPartType b, int submeshIndex, bool indestructible, bool preview);

@@ -18,6 +18,7 @@ void Index::Fields(FieldVisitor& v) {
   Visit(v, "defaultTheme", defaultTheme);
   Visit(v, "defaultThemeAlternate", defaultThemeAlternate);
   Visit(v, "rainbowColorCode", rainbowColorCode);
+  Visit(v, "rainbowSymbol", rainbowSymbol);
   Visit(v, "defaultGun", defaultGun);
   Visit(v, "sniperGun", sniperGun);
   Visit(v, "sniperOverlay", sniperOverlay);

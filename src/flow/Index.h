@@ -4,6 +4,7 @@
 // Template fields name the template's root component (Instantiate() copies it).
 #pragma once
 
+#include "common/ColorSymbol.h"
 #include "flow/BaseIndex.h"
 
 class BulletCamera;
@@ -29,6 +30,7 @@ class Index : public BaseIndex {
   AssetRef<LevelTheme> defaultTheme;               // a level's sky and fog when it has none
   AssetRef<LevelTheme> defaultThemeAlternate;      // authored, read by nothing
   Color rainbowColorCode = Color::Clear();         // the colour value that marks a rainbow missile
+  ColorSymbol rainbowSymbol = ColorSymbol::Arch;   // the rainbow missile's mark for the colour symbols
   Ref<PlayerGun> defaultGun;                       // gun template of Standard levels
   Ref<PlayerGun> sniperGun;                        // gun template of Sniper levels
   Ref<GameObject> sniperOverlay;                   // scope overlay template of Sniper levels

@@ -3,6 +3,7 @@
 #include "hud/AccuracyUI.h"
 #include "hud/AimTimeUI.h"
 #include "hud/BulletUIRainbow.h"
+#include "hud/ColorSymbolIcon.h"
 #include "hud/HitComboPopupUI.h"
 #include "hud/HitComboUI.h"
 #include "hud/HitUI.h"
@@ -21,6 +22,7 @@ void RegisterHudTypes() {
   TypeRegistry::RegisterComponent<ShotsLeftUI>();
   TypeRegistry::RegisterComponent<MissileUI>();
   TypeRegistry::RegisterComponent<BulletUIRainbow>();
+  TypeRegistry::RegisterComponent<ColorSymbolIcon>();
   TypeRegistry::RegisterComponent<AimTimeUI>();
   TypeRegistry::RegisterComponent<HitUI>();
   TypeRegistry::RegisterComponent<HitComboUI>();

@@ -1,5 +1,6 @@
 #include "screens/PauseScreen.h"
 
+#include "common/ColorSymbol.h"
 #include "flow/GameScene.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -9,11 +10,12 @@
 void PauseScreen::Fields(FieldVisitor& v) {
   Visit(v, "panel", panel);
   Visit(v, "soundLabel", soundLabel);
+  Visit(v, "symbolsLabel", symbolsLabel);
 }
 
 void PauseScreen::Start() {
   if (GameObject* p = panel.get()) p->SetActive(false);
-  RefreshSoundLabel();
+  RefreshLabels();
 }
 
 void PauseScreen::Update() {
@@ -35,7 +37,7 @@ void PauseScreen::Pause() {
   _paused = true;
   Time::SetPaused(true);
   if (GameObject* p = panel.get()) p->SetActive(true);
-  RefreshSoundLabel();
+  RefreshLabels();
 }
 
 void PauseScreen::Resume() {
@@ -52,7 +54,12 @@ void PauseScreen::RestartLevel() {
 
 void PauseScreen::ToggleSound() {
   SoundSettings::ToggleMuted();  // stored with the other settings
-  RefreshSoundLabel();
+  RefreshLabels();
+}
+
+void PauseScreen::ToggleColorSymbols() {
+  ColorSymbols::Toggle();  // stored with the other settings
+  RefreshLabels();
 }
 
 void PauseScreen::Quit() {
@@ -63,6 +70,8 @@ void PauseScreen::Quit() {
   }
 }
 
-void PauseScreen::RefreshSoundLabel() {
+void PauseScreen::RefreshLabels() {
   if (TextLabel* t = soundLabel.get()) t->SetText(SoundSettings::muted() ? "SOUND: OFF" : "SOUND: ON");
+  if (TextLabel* t = symbolsLabel.get())
+    t->SetText(ColorSymbols::Enabled() ? "COLOUR SYMBOLS: ON" : "COLOUR SYMBOLS: OFF");
 }

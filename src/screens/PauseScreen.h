@@ -1,6 +1,7 @@
 // The pause screen: Escape, the window losing the focus, or the HUD's pause button
-// stop the game (both clocks stand still) and show resume, restart, sound on/off and
-// quit. The sound setting is kept in the preferences store with the progress.
+// stop the game (both clocks stand still) and show resume, restart, sound on/off, the
+// colour symbols on/off and quit. Both settings are kept in the preferences store with
+// the progress.
 // The component sits on an object that is always on; `panel` is what shows.
 #pragma once
 
@@ -13,7 +14,8 @@ class PauseScreen : public Behaviour {
 
  public:
   Ref<GameObject> panel;
-  Ref<TextLabel> soundLabel;  // "SOUND: ON" / "SOUND: OFF"
+  Ref<TextLabel> soundLabel;    // "SOUND: ON" / "SOUND: OFF"
+  Ref<TextLabel> symbolsLabel;  // "COLOUR SYMBOLS: ON" / "COLOUR SYMBOLS: OFF"
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
@@ -25,12 +27,13 @@ class PauseScreen : public Behaviour {
   // Restarts the level from the pause screen.
   void RestartLevel();
   void ToggleSound();
+  void ToggleColorSymbols();
   // Ends the run, as closing the window does.
   void Quit();
 
   bool isPaused() const { return _paused; }
 
  private:
-  void RefreshSoundLabel();
+  void RefreshLabels();
   bool _paused = false;
 };

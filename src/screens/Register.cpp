@@ -62,5 +62,6 @@ void RegisterScreensTypes() {
   Operations::Register<PauseScreen>("Resume", &PauseScreen::Resume);
   Operations::Register<PauseScreen>("RestartLevel", &PauseScreen::RestartLevel);
   Operations::Register<PauseScreen>("ToggleSound", &PauseScreen::ToggleSound);
+  Operations::Register<PauseScreen>("ToggleColorSymbols", &PauseScreen::ToggleColorSymbols);
   Operations::Register<PauseScreen>("Quit", &PauseScreen::Quit);
 }

@@ -174,6 +174,36 @@ TEST(AppBinary, DataThatWouldLeaveTheGameIdleIsRefused) {
   }
 }
 
+TEST(AppBinary, ValidateGivesEveryColourASymbolOfItsOwn) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"colors/lime.json", R"({"type": "VoxelColor", "fields": {"color": [0.55, 0.95, 0.1, 1], "symbol": "Circle"}})",
+       "colors/lime.json and colors/red.json: two colours with one symbol (Circle)"},
+      {"levels/paint/Red.json", R"({"type": "VoxelColor", "fields": {"color": [0.9, 0.12, 0.12, 1], "symbol": "Star"}})",
+       "colors/red.json and levels/paint/Red.json: the same colour with two symbols (Circle, Star)"},
+  };
+  TempDir tmp;
+  const fs::path assets = tmp.path / "assets";
+  fs::copy(fs::path(CHROMASHOT_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  RunResult shipped = RunBinary("validate '" + assets.string() + "'", tmp.path);
+  EXPECT_EQ(shipped.status, 0) << shipped.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = ReadFile(assets / c.file);
+    WriteFile(assets / c.file, c.text);
+    RunResult v = RunBinary("validate '" + assets.string() + "'", tmp.path);
+    EXPECT_EQ(v.status, 1) << v.output;
+    EXPECT_NE(v.output.find(c.problem), std::string::npos) << v.output;
+    if (before.empty())
+      fs::remove(assets / c.file);
+    else
+      WriteFile(assets / c.file, before);
+  }
+}
+
 TEST(AppBinary, MalformedScriptNamesFileAndLine) {
   TempDir tmp;
   const fs::path script = tmp.path / "bad.txt";

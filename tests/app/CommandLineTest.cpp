@@ -48,6 +48,9 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_TRUE(o.verbose);
 
   EXPECT_EQ(Parse({"--seconds", "1.5"}).options.seconds, 1.5);
+  EXPECT_EQ(Parse({}).options.colorSymbols, -1) << "the stored setting stands";
+  EXPECT_EQ(Parse({"--color-symbols", "on"}).options.colorSymbols, 1);
+  EXPECT_EQ(Parse({"--color-symbols=off"}).options.colorSymbols, 0);
   EXPECT_EQ(Parse({"--help", "--bogus"}).options.command, AppOptions::Command::Help);
   EXPECT_EQ(Parse({"-h"}).options.command, AppOptions::Command::Help);
 }
@@ -118,6 +121,8 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--headless=yes"}, "chromashot: --headless takes no value"},
       {{"--script", "s.txt", "--record", "s.txt"}, "chromashot: --record would overwrite the --script file 's.txt'"},
       {{"--audio-out"}, "chromashot: --audio-out expects a file"},
+      {{"--color-symbols"}, "chromashot: --color-symbols expects on or off"},
+      {{"--color-symbols", "yes"}, "chromashot: --color-symbols: expected on or off, got 'yes'"},
       {{"--script", "s.txt", "--audio-out", "s.txt"}, "chromashot: --audio-out would overwrite the --script file 's.txt'"},
   };
   for (const Case& c : cases) {
@@ -131,7 +136,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
   const std::string help = HelpText();
   for (const char* flag : {"--headless", "--fixed-dt S", "--seed N", "--frames N", "--seconds S", "--scene NAME",
                            "--level N", "--save-dir DIR", "--script FILE", "--record FILE", "--screenshot-at S FILE",
-                           "--dump-state FILE", "--audio-out FILE", "--stats", "--size WxH", "--verbose", "--help", "validate [DIR]",
+                           "--dump-state FILE", "--audio-out FILE", "--stats", "--color-symbols on|off", "--size WxH", "--verbose", "--help", "validate [DIR]",
                            "TIME press X Y"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

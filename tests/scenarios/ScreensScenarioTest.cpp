@@ -9,6 +9,7 @@
 #include "aiming/AimController.h"
 #include "aiming/PlayerGun.h"
 #include "characters/VoxelColorCharacter.h"
+#include "common/ColorSymbol.h"
 #include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
@@ -185,6 +186,12 @@ TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   Click(run, sound);
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMutedKey), 1);
   EXPECT_EQ(pause->soundLabel->text, "SOUND: OFF");
+  // The colour symbols: off for a new player, switched on and stored at once.
+  EXPECT_EQ(pause->symbolsLabel->text, "COLOUR SYMBOLS: OFF");
+  Click(run, pause->panel->transform()->Find("Symbols")->gameObject());
+  EXPECT_EQ(PrefsStore::GetInt(ColorSymbols::kPrefsKey), 1);
+  EXPECT_EQ(pause->symbolsLabel->text, "COLOUR SYMBOLS: ON");
+  EXPECT_TRUE(pause->isPaused()) << "a setting leaves the game paused";
   Click(run, pause->panel->transform()->Find("Resume")->gameObject());
   EXPECT_FALSE(pause->isPaused());
   EXPECT_FALSE(pause->panel->activeSelf());
