@@ -104,6 +104,16 @@ TEST(ColorSymbolsScenario, PartsMissileCrosshairScopeAndHudShowTheSymbolsOnlyWhi
       for (const std::string& w : swapped.wrong) ADD_FAILURE() << "after the swap: " << w;
     }
 
+    // A missile given another colour where it sits shows that colour's symbol.
+    Bullet* loaded = gun->LoadedBullet();
+    const Color other = gun->NextColor().IsUnset() ? before : gun->NextColor();
+    loaded->SetColor(other);
+    run.Run(0.05f);
+    const ColorSymbolMark* mark = ColorSymbolMark::Find(loaded->gameObject());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->symbol, VoxelColor::SymbolFor(other));
+    loaded->SetColor(gun->CurrentColor());
+
     ColorSymbols::SetEnabled(false);  // as the pause screen's switch does
     run.Run(0.05f);
     Seen off = Look(gun, false);
@@ -112,6 +122,38 @@ TEST(ColorSymbolsScenario, PartsMissileCrosshairScopeAndHudShowTheSymbolsOnlyWhi
     run.Release();
     run.Run(0.1f);
   }
+}
+
+TEST(ColorSymbolsScenario, TheRainbowMissileShowsTheRainbowsOwnSymbol) {
+  ScenarioRun run(2, "Game", 1.f / 60.f, 1);
+  ColorSymbols::SetEnabled(true);
+  run.Run(0.5f);
+  run.Press(360.f, 640.f);
+  run.Run(0.05f);
+  run.Release();
+  GameScene* scene = FindObjectOfType<GameScene>();
+  ASSERT_NE(scene, nullptr);
+  PlayerGun* gun = scene->aimController()->Gun();
+  ASSERT_TRUE(run.Run(5.f, [&] { return gun->HasBulletLoaded(); }));
+  gun->rainbowBullets = 1.f;  // as a third hit in a row earns
+  run.Press(360.f, 640.f);    // a shot, and the reload after it brings the rainbow
+  run.Run(0.6f);
+  run.Release();
+  ASSERT_TRUE(run.Run(6.f, [&] { return gun->HasBulletLoaded() && gun->IsRainbowBullet(); }));
+  run.Run(0.2f);
+  const ColorSymbol rainbow = LoadedColorSymbol::SymbolOf(gun->CurrentColor());
+  EXPECT_EQ(rainbow, ColorSymbol::Arch);
+  int loadedIcons = 0;
+  for (ColorSymbolIcon* icon : FindObjectsOfType<ColorSymbolIcon>())
+    if (icon->source == ColorSymbolIcon::Source::Loaded && icon->gameObject()->activeInHierarchy()) {
+      ++loadedIcons;
+      EXPECT_EQ(icon->symbol(), ColorSymbol::Arch) << PathOf(icon->gameObject());
+    }
+  EXPECT_GE(loadedIcons, 1) << "the HUD's loaded-missile icon";
+  const ColorSymbolMark* mark = ColorSymbolMark::Find(gun->LoadedBullet()->gameObject());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->symbol, ColorSymbol::Arch);
+  EXPECT_TRUE(mark->shown());
 }
 
 }  // namespace
