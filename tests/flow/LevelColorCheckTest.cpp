@@ -30,7 +30,8 @@ struct Folder {
 };
 
 std::string Paint(const char* rgb) {
-  return std::string(R"({"type": "VoxelColor", "fields": {"color": [)") + rgb + ", 1]}}";
+  // Every colour file names its symbol; these checks look at the colours alone.
+  return std::string(R"({"type": "VoxelColor", "fields": {"color": [)") + rgb + R"(, 1], "symbol": "Circle"}})";
 }
 
 // Head and torso in one colour, the rest in another; `torso` sets the torso apart.
