@@ -21,6 +21,8 @@ Color RainbowColor() {
   return index ? index->rainbowColorCode : Color(0.f, 0.f, 0.f, 0.f);
 }
 const Color kBlack{0.f, 0.f, 0.f, 1.f};
+// The group of the launcher's model that the loaded colour tints.
+constexpr const char* kScopeGroup = "Scope";
 }  // namespace
 
 void PlayerGun::Fields(FieldVisitor& v) {
@@ -44,6 +46,10 @@ void PlayerGun::Fields(FieldVisitor& v) {
 
 void PlayerGun::Start() {
   canReload = true;
+  // A launcher built from a voxel model carries its scope as the model's "Scope" group.
+  if (!separateScopeMesh)
+    if (Transform* scope = transform()->FindDeep(kScopeGroup))
+      separateScopeMesh = scope->gameObject()->GetComponent<MeshRenderer>();
   SetScopeColor(kBlack);
   _wrapper = transform()->parent();
   ComputeStats();
@@ -61,6 +67,8 @@ void PlayerGun::UpgradeWeaponStatsEvent() {
 }
 
 Bullet* PlayerGun::LoadedBullet() const { return _bullet.get(); }
+
+MeshRenderer* PlayerGun::ScopeRenderer() const { return separateScopeMesh.get(); }
 
 bool PlayerGun::HasBulletLoaded() const { return _bullet && !_reloading; }
 
@@ -165,8 +173,13 @@ void PlayerGun::SetScopeColor(const Color& c) {
 }
 
 void PlayerGun::SetScopeRainbow() {
+  if (!rainbowMaterial) return;
   if (MeshRenderer* r = gameObject()->GetComponentInChildren<MeshRenderer>(true))
-    if (r->materials.size() > 2 && rainbowMaterial) r->materials[2] = rainbowMaterial.get();
+    if (r->materials.size() > 2) r->materials[2] = rainbowMaterial.get();
+  if (MeshRenderer* s = separateScopeMesh.get()) {
+    if (s->materials.empty()) s->materials.resize(1);
+    s->materials[0] = rainbowMaterial.get();
+  }
 }
 
 // ---- colour selection ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The missile launcher the player holds. It loads a missile with a short mechanical
-// animation, tints the scope with the missile's colour, launches the missile when the
+// animation (the missile ends in the tube's mouth, in view), tints the scope with the
+// missile's colour, launches the missile when the
 // aim controller fires (handing it the controller's listener), and turns the saved
 // weapon stats into missile and reload speed.
 // It also decides each missile's colour from the parts still standing (ColorSelection
@@ -56,7 +57,13 @@ class PlayerGun : public Behaviour {
   const Color& NextColor() const { return _nextColor; }
   bool HasBulletLoaded() const;
   bool reloading() const { return _reloading; }
+  // The missile in the launcher's mouth (nullptr while none is loaded): it wears the
+  // loaded colour and is recoloured on every colour change and reload. Marks meant for
+  // the loaded missile go on it; they fly with it.
   Bullet* LoadedBullet() const;
+  // The scope's tinted part (the voxel launcher's "Scope" group, or an authored
+  // separate scope mesh): black while empty, the loaded colour once loaded.
+  MeshRenderer* ScopeRenderer() const;
   // Unscaled time since which a missile has been ready to fire; "now" while one is
   // still to come, 0 once the gun is empty with the budget spent.
   double readySince() const;

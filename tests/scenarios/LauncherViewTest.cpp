@@ -1,0 +1,136 @@
+// The launcher as the player holds it in the authored Game scene: the loaded missile
+// lies in the tube's open mouth and is seen there in the loaded colour, the scope on
+// the tube wears the same colour (the rainbow look for a rainbow missile), and both
+// follow the colour through a swap and through the reload after a shot.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "aiming/AimController.h"
+#include "aiming/PlayerGun.h"
+#include "flow/GameScene.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "ScenarioFixture.h"
+
+namespace {
+
+bool SameColour(const Color& a, const Color& b) {
+  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f;
+}
+
+// The colour the loaded missile is drawn in: its colour material.
+Color DrawnColour(const Bullet* b) {
+  const GameObject* model = b->regularMissile ? b->regularMissile.get() : b->gameObject();
+  const MeshRenderer* r = model->GetComponentInChildren<MeshRenderer>(true);
+  if (!r || size_t(b->colorMaterialIndex) >= r->materials.size() || !r->materials[size_t(b->colorMaterialIndex)])
+    return Color(0.f, 0.f, 0.f, 0.f);
+  return r->materials[size_t(b->colorMaterialIndex)]->color;
+}
+
+Color ScopeColour(const PlayerGun* gun) {
+  const MeshRenderer* s = gun->ScopeRenderer();
+  if (!s || s->materials.empty() || !s->materials[0]) return Color(0.f, 0.f, 0.f, 0.f);
+  return s->materials[0]->color;
+}
+
+struct Held {
+  ScenarioRun run;
+  PlayerGun* gun = nullptr;
+  explicit Held(Vec2 size = {0.f, 0.f}) : run(0, "Game", 0.033f, 1, size) {
+    run.Run(0.5f);
+    run.Press(10.f, 10.f);  // the first touch starts play
+    run.Run(0.1f);
+    run.Release();
+    GameScene* scene = FindObjectOfType<GameScene>();
+    if (scene && scene->aimController()) gun = scene->aimController()->Gun();
+  }
+  bool WaitForLoad() {
+    return run.Run(4.f, [&] { return gun->HasBulletLoaded(); });
+  }
+};
+
+// The first tutorial deals red and blue in turn.
+TEST(LauncherTest, TheMissileAndTheScopeWearTheLoadedColourThroughSwapsAndReloads) {
+  Held h;
+  ASSERT_NE(h.gun, nullptr);
+  PlayerGun* gun = h.gun;
+  ASSERT_NE(gun->ScopeRenderer(), nullptr) << "the launcher's model has its scope";
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(h.WaitForLoad());
+    Bullet* b = gun->LoadedBullet();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->transform()->IsChildOf(gun->transform())) << "held in the launcher";
+    EXPECT_LT(glm::length(b->transform()->position() - gun->bulletStart->position()), 1e-3f) << "in the mouth";
+    EXPECT_TRUE(SameColour(DrawnColour(b), gun->CurrentColor()));
+    EXPECT_TRUE(SameColour(ScopeColour(gun), gun->CurrentColor()));
+  };
+  check("first load");
+  const Color first = gun->CurrentColor();
+  gun->SwitchBullets();
+  check("after a swap");
+  const Color swapped = gun->CurrentColor();
+  EXPECT_FALSE(SameColour(swapped, first));
+  // A shot empties the launcher: the scope goes dark until the next missile is in.
+  gun->Shoot(gun->transform()->position() + Vec3(0.f, 0.f, 30.f), nullptr, false);
+  EXPECT_EQ(gun->LoadedBullet(), nullptr);
+  EXPECT_TRUE(SameColour(ScopeColour(gun), Color(0.f, 0.f, 0.f, 1.f)));
+  check("after the reload");
+  EXPECT_FALSE(SameColour(gun->CurrentColor(), swapped));
+  // An owed rainbow missile puts the rainbow look on the scope.
+  gun->rainbowBullets = 1.f;
+  gun->Shoot(gun->transform()->position() + Vec3(0.f, 0.f, 30.f), nullptr, false);
+  ASSERT_TRUE(h.WaitForLoad());
+  ASSERT_TRUE(gun->IsRainbowBullet());
+  ASSERT_FALSE(gun->ScopeRenderer()->materials.empty());
+  EXPECT_EQ(gun->ScopeRenderer()->materials[0].get(), gun->rainbowMaterial.get());
+}
+
+// Seen from the player's eye at rest, the missile in the mouth shows: drawing it
+// changes pixels, and some of them are in its colour.
+class LauncherViewTest : public ::testing::TestWithParam<Vec2> {};
+
+TEST_P(LauncherViewTest, TheLoadedMissileIsSeenInItsColour) {
+  const Vec2 size = GetParam();
+  Held h(size);
+  if (!h.run.rendering) GTEST_SKIP() << "no offscreen rendering here";
+  ASSERT_NE(h.gun, nullptr);
+  ASSERT_TRUE(h.WaitForLoad());
+  h.run.Run(0.3f);  // the launcher has swung back to its rest pose
+  Bullet* b = h.gun->LoadedBullet();
+  ASSERT_NE(b, nullptr);
+  const Color c = h.gun->CurrentColor();
+  RenderSystem* render = h.run.session->render();
+  Time::SetTimeScale(0.f);
+  h.run.Run(0.04f);
+  const std::vector<uint8_t> with = render->ReadPixels();
+  const std::vector<Renderer*> missile = b->gameObject()->GetComponentsInChildren<Renderer>();
+  for (Renderer* r : missile) r->SetEnabled(false);
+  h.run.Run(0.04f);
+  const std::vector<uint8_t> without = render->ReadPixels();
+  for (Renderer* r : missile) r->SetEnabled(true);
+  Time::SetTimeScale(1.f);
+  ASSERT_EQ(with.size(), without.size());
+  int shown = 0, inColour = 0;
+  for (size_t i = 0; i + 3 < with.size(); i += 4) {
+    int d = 0;
+    for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
+    if (d <= 24) continue;
+    ++shown;
+    const Color px(with[i] / 255.f, with[i + 1] / 255.f, with[i + 2] / 255.f, 1.f);
+    inColour += std::abs(px.r - c.r) < 0.25f && std::abs(px.g - c.g) < 0.25f && std::abs(px.b - c.b) < 0.25f;
+  }
+  const int area = int(size.x * size.y);
+  // About 60 and 40 pixels of a 180 x 320 view, 20 and 15 of a 320 x 180 one.
+  EXPECT_GT(shown, area / 4000) << "the missile is in view";
+  EXPECT_GT(inColour, area / 8000) << "in its colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LauncherViewTest, ::testing::Values(Vec2(180.f, 320.f), Vec2(320.f, 180.f)),
+                         [](const auto& info) { return info.param.x < info.param.y ? "Portrait" : "Landscape"; });
+
+}  // namespace
