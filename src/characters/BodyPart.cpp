@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -35,6 +36,7 @@ void BodyPart::Fields(FieldVisitor& v) {
   Visit(v, "lostPartAnimatorPropertyName", lostPartAnimatorPropertyName);
   Visit(v, "animationPropertyDelay", animationPropertyDelay);
   Visit(v, "dependentPartsDelay", dependentPartsDelay);
+  Visit(v, "burstFeedback", burstFeedback);
 }
 
 void BodyPart::After(float seconds, Clock clock, std::function<void()> fn) {
@@ -146,6 +148,14 @@ void BodyPart::DestroyPart(bool explode) {
     for (int i = 0; i < count; ++i) _voxelsToActivate.push_back(i);
   }
   _isExploding = explode;
+
+  if (FeedbackPlayer* f = burstFeedback.get()) {
+    // The middle of the part's shape; its bone sits at a joint.
+    Vec3 at = transform()->position();
+    if (Collider* c = GetComponent<Collider>()) at = c->bounds().center;
+    f->transform()->SetPosition(at);
+    f->PlayFeedbacks(color);
+  }
 
   RemoveColliders(gameObject());
   // What the figure wears on this part (eyes, hair, a hat) goes with it; a weak spot

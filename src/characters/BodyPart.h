@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
+class FeedbackPlayer;
 class Material;
 class VoxelColorCharacter;
 class VoxelPile;
@@ -37,6 +38,9 @@ class BodyPart : public ShootablePart {
   std::string lostPartAnimatorPropertyName;
   float animationPropertyDelay = 0.f;  // s of real time
   float dependentPartsDelay = 0.f;     // s, added to each dependent part's delay
+  // Played where the part stood, in the part's colour, as it bursts or falls apart
+  // (sparks and dust besides the voxels; the figure hands its own to every part).
+  Ref<FeedbackPlayer> burstFeedback;
 
   // Run-time state, not authored:
   // The owner's sub-mesh showing this part; written by the owner's material set-up.

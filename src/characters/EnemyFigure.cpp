@@ -48,6 +48,7 @@ void EnemyFigure::Fields(FieldVisitor& v) {
   Visit(v, "stateMachine", stateMachine);
   Visit(v, "torsoCarriesHeadAndArms", torsoCarriesHeadAndArms);
   Visit(v, "weakSpotBreakFeedback", weakSpotBreakFeedback);
+  Visit(v, "partBurstFeedback", partBurstFeedback);
 }
 
 void EnemyFigure::CollectProblems(std::vector<std::string>& out) const {
@@ -103,6 +104,7 @@ void EnemyFigure::Awake() {
     bp->bodyPartType = type;
     if (const FigurePartDesc* d = desc.FindPart(order[i])) bp->indestructible = d->indestructible;
     bp->destroyedState = PileObjectFor(t->gameObject());
+    bp->burstFeedback = partBurstFeedback;
     parts[int(type)] = bp;
   }
   auto hang = [&](const Hanging& h) {

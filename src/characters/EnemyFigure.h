@@ -33,6 +33,9 @@ class EnemyFigure : public Component {
   // Handed to every weak spot the figure has, which plays it where it breaks
   // (optional).
   Ref<FeedbackPlayer> weakSpotBreakFeedback;
+  // Handed to every body part, which plays it in its own colour where it bursts
+  // (optional).
+  Ref<FeedbackPlayer> partBurstFeedback;
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;

@@ -21,6 +21,7 @@ void Villager::Fields(FieldVisitor& v) {
   Visit(v, "paused", paused);
   Visit(v, "deathFeedback", deathFeedback);
   Visit(v, "savedFeedback", savedFeedback);
+  Visit(v, "fleeFeedback", fleeFeedback);
   Visit(v, "autoRunSpeed", autoRunSpeed);
   Visit(v, "autoDestroyTime", autoDestroyTime);
 }
@@ -65,9 +66,13 @@ float Villager::NearestEnemyDistance() const {
 void Villager::CheckDistance() {
   if (autoRunSpeed > 0.f) return;
   SetThrottle(1.f);
-  if (NearestEnemyDistance() <= kFleeDistance) {
+  const bool wasFleeing = _fleeing;
+  _fleeing = NearestEnemyDistance() <= kFleeDistance;
+  if (_fleeing) {
     SetThrottle(1.f);
     SetSpeed(4.f);
+    // One scream as the run starts, not at every look round while it lasts.
+    if (FeedbackPlayer* f = fleeFeedback.get(); f && !wasFleeing) f->PlayFeedbacks();
   } else if (Random::Range(0, 10) < 8) {
     SetThrottle(0.f);
     SetSpeed(0.f);

@@ -30,6 +30,8 @@ class Villager : public Behaviour {
   Ref<FeedbackPlayer> deathFeedback;
   // Played when the villager celebrates a won level (optional).
   Ref<FeedbackPlayer> savedFeedback;
+  // Played as the villager starts to flee from an enemy (a scream; optional).
+  Ref<FeedbackPlayer> fleeFeedback;
   // A positive speed makes a runner that goes straight ahead instead of flocking.
   float autoRunSpeed = 0.f;
   float autoDestroyTime = 0.f;  // s an auto runner runs before it is removed
@@ -50,6 +52,7 @@ class Villager : public Behaviour {
   void Celebrate();
 
   bool dead() const { return _dead; }
+  bool fleeing() const { return _fleeing; }
   float NearestEnemyDistance() const;
 
  private:
@@ -62,6 +65,7 @@ class Villager : public Behaviour {
   Ref<Animator> _animator;
   double _checkDistanceTime = -1.0;
   bool _dead = false;
+  bool _fleeing = false;
   double _startTime = -1.0;
   double _showHelpTime = -1.0;
 };

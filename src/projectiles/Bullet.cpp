@@ -215,7 +215,9 @@ void Bullet::CorrectHit(BodyPart* b, bool noCombo) {
     if (GameObject* fx = rainbowExplosionPrefab.get())
       Instantiate(fx, transform()->position(), kIdentityQuat, transform());
   if (_listener.hit) _listener.hit(b, noCombo);
-  if (FeedbackPlayer* f = hitFeedback.get()) f->PlayFeedbacks();
+  // The flash and ring of a burst part take its colour; a prop or the ground keeps
+  // the sequence's own.
+  if (FeedbackPlayer* f = hitFeedback.get()) f->PlayFeedbacks(b ? b->color : Color::White());
 }
 
 void Bullet::WrongHit() {
@@ -230,7 +232,8 @@ void Bullet::WrongHit() {
   rb->AddForce(transform()->forward() * Random::Range(-12.f, 12.f) - transform()->right() * 4.f, ForceMode::Impulse);
   isBouncing = true;
   _rb = rb;
-  if (FeedbackPlayer* f = wrongHitFeedback.get()) f->PlayFeedbacks();
+  // Chips in the missile's own colour bounce off the part it did not match.
+  if (FeedbackPlayer* f = wrongHitFeedback.get()) f->PlayFeedbacks(color);
   hasHitTarget = true;
   DestroyLater();
   if (_listener.wrong) _listener.wrong(true);

@@ -8,6 +8,9 @@
 #include "common/ColorHelper.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/physics/Collider.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/render/RenderSystem.h"
 
 namespace chartest {
@@ -131,6 +134,73 @@ TEST_F(EnemyTemplates, FigureEnemyLosesLimbsCollapsesAndIsRemoved) {
   const ObjectHandle h = e.root->handle();
   Run(6.f);
   EXPECT_FALSE(ObjectRegistry::IsAlive(h));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// What a figure wears on its head (eyes, a mouth, a helmet) goes with the head when it
+// bursts, or it would hang in the air where the head was; a weak spot on the head
+// keeps its own rules and stays until it is broken.
+TEST_F(EnemyTemplates, ABurstHeadHidesWhatItWearsButNotItsWeakSpot) {
+  struct Case {
+    const char* enemy;
+    std::vector<const char*> worn, kept;
+  };
+  const Case cases[] = {{"Knight", {"Helmet", "EyeL", "PupilL", "EyeR", "PupilR", "Mouth"}, {}},
+                        {"Cyclops", {"Mouth"}, {"Eye"}}};
+  float x = -4.f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enemy);
+    Enemy e = Spawn(c.enemy, {x += 4.f, 0.f, 0.f});
+    ASSERT_NE(e.root, nullptr);
+    e.character->waiting = true;
+    Run(0.2f);
+    Transform* head = e.part(B::Head)->transform();
+    auto shown = [&](const char* name) {
+      Transform* t = head->Find(name);
+      EXPECT_NE(t, nullptr) << name;
+      return t && t->gameObject()->activeInHierarchy();
+    };
+    for (const char* n : c.worn) EXPECT_TRUE(shown(n)) << n << " before the burst";
+    for (const char* n : c.kept) EXPECT_TRUE(shown(n)) << n << " before the burst";
+    e.part(B::Head)->Hit(false);
+    ASSERT_TRUE(e.part(B::Head)->IsDestroyed());
+    for (const char* n : c.worn) EXPECT_FALSE(shown(n)) << n << " still drawn after the head burst";
+    for (const char* n : c.kept) EXPECT_TRUE(shown(n)) << n << " went with the head";
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Besides its voxels, a bursting part throws sparks of its own colour and a grey puff
+// of dust where it stood, and both are gone a second or so later.
+TEST_F(EnemyTemplates, ABurstingPartSparksInItsColourWhereItStoodAndTheSparksDie) {
+  Enemy e = Spawn("Grunt", {0.f, 0.f, 0.f});
+  ASSERT_NE(e.root, nullptr);
+  e.character->waiting = true;
+  Run(0.2f);
+  FeedbackPlayer* burst = e.root->GetComponent<EnemyFigure>()->partBurstFeedback.get();
+  ASSERT_NE(burst, nullptr);
+  ParticleEmitter* sparks = burst->transform()->Find("Sparks")->gameObject()->GetComponent<ParticleEmitter>();
+  ParticleEmitter* dust = burst->transform()->Find("Dust")->gameObject()->GetComponent<ParticleEmitter>();
+  ASSERT_TRUE(sparks && dust);
+  EXPECT_EQ(sparks->particleCount() + dust->particleCount(), 0) << "nothing before a burst";
+  BodyPart* arm = e.part(B::ArmLowerRight);
+  const Vec3 where = arm->GetComponent<Collider>()->bounds().center;
+  const Color colour = arm->color;
+  arm->Hit(false);
+  ASSERT_GT(sparks->particleCount(), 0);
+  ASSERT_GT(dust->particleCount(), 0);
+  // The first burst's sparks (a same-coloured upper arm may follow with its own).
+  const size_t first = std::min<size_t>(sparks->particles().size(), 26);
+  for (size_t i = 0; i < first; ++i) {
+    const ParticleEmitter::Particle& p = sparks->particles()[i];
+    const Color c = sparks->ColorAt(p);
+    EXPECT_EQ(Color(c.r, c.g, c.b, 1.f), Color(colour.r, colour.g, colour.b, 1.f)) << "a spark not of the part's colour";
+    EXPECT_LT(glm::length(p.position - where), 0.4f) << "born away from the part";
+  }
+  const Color d = dust->ColorAt(dust->particles()[0]);
+  EXPECT_NEAR(d.r, d.g, 0.05f) << "dust is grey whatever the part's colour";
+  Run(1.3f);
+  EXPECT_EQ(sparks->particleCount() + dust->particleCount(), 0) << "the sparks and dust linger";
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -5,6 +5,7 @@
 #include "aiming/ShotFixture.h"
 #include "characters/ShotTargets.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "props/StaticModel.h"
 #include "props/PropFixture.h"
 
@@ -378,6 +379,55 @@ TEST_F(MissileTest, ShotCountersFollowEachOutcome) {
   ASSERT_TRUE(WaitForOutcome(miss));
   EXPECT_EQ(Bullet::ShotsFired, 2);
   EXPECT_EQ(Bullet::ShotsMissed, 1);
+}
+
+// Where a missile strikes, the player sees which way it went: a hit's flash in the
+// colour of the part it burst, a wrong hit's chips in the missile's own colour (and the
+// other sequence stays quiet). The hit is a rainbow missile's, which bursts a part of
+// any colour, so the two colours differ.
+TEST_F(MissileTest, AnImpactShowsThePartsColourOnAHitAndTheMissilesOnAWrongHit) {
+  auto sequence = [this](const char* name) {
+    GameObject* g = GameObject::CreatePrototype(name, missileTemplate->transform());
+    auto* player = g->AddComponent<FeedbackPlayer>();
+    auto* e = g->AddComponent<ParticleEmitter>();
+    e->emitting = false;
+    FeedbackStep s;
+    s.type = FeedbackType::ParticleBurst;
+    s.count = 6;
+    s.tinted = true;
+    player->feedbacks.push_back(s);
+    return player;
+  };
+  Bullet* proto = missileTemplate->GetComponent<Bullet>();
+  proto->hitFeedback = sequence("HitFeedback");
+  proto->wrongHitFeedback = sequence("WrongHitFeedback");
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f});
+  Play();
+  struct Case {
+    const char* name;
+    BodyPartType part;
+    bool match;
+  };
+  for (const Case c : {Case{"hit", BodyPartType::ArmUpperLeft, true}, Case{"wrong hit", BodyPartType::Head, false}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WaitForMissile());
+    BodyPart* part = e.part(c.part);
+    const Color missile = gun()->CurrentColor();
+    if (c.match) loaded()->IsRainbowMissile = true;
+    part->color = Color(1.f - missile.r, 1.f - missile.g, 1.f - missile.b, 1.f);
+    const Color partColour = part->color;
+    Bullet* b = FireAt(Centre(part));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(WaitForOutcome(b));
+    ASSERT_EQ(b->bodyPartHit, c.match);
+    ParticleEmitter* shown = (c.match ? b->hitFeedback : b->wrongHitFeedback)->GetComponent<ParticleEmitter>();
+    ParticleEmitter* quiet = (c.match ? b->wrongHitFeedback : b->hitFeedback)->GetComponent<ParticleEmitter>();
+    ASSERT_EQ(shown->particleCount(), 6);
+    EXPECT_EQ(quiet->particleCount(), 0);
+    const Color want = c.match ? partColour : missile;
+    const Color got = shown->ColorAt(shown->particles()[0]);
+    EXPECT_EQ(Color(got.r, got.g, got.b, 1.f), Color(want.r, want.g, want.b, 1.f));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ScenarioFixture.h"
 #include "aiming/AimController.h"
 #include "aiming/PlayerGun.h"
+#include "characters/BodyPart.h"
 #include "characters/EnemyFigure.h"
 #include "characters/Villager.h"
 #include "characters/VoxelColorCharacter.h"
@@ -22,6 +23,8 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/services/FeedbackPlayer.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/services/EventChannelListener.h"
 #include "projectiles/Bullet.h"
 #include "props/Crate.h"
@@ -188,6 +191,109 @@ TEST(Feedback, ALevelsMixHasEveryShotAndStrikeSilenceBeforeThemAndNoClipping) {
   // Never past the limiter's ceiling, let alone full scale.
   const int ceiling = int(std::lround(Mixer::kCeiling * 32767.f));
   EXPECT_LE(PeakBetween(r, 0.0, 1e9), ceiling);
+}
+
+// Which sound each event a player expects plays, heard on real levels: the bot winning
+// the village (its villagers flee, cheer when saved, the win screen pays into the
+// wallet) and the ridge (slow motion), an idle player losing the village, and one shot
+// at a part of the wrong colour.
+struct HeardRun {
+  int heard[kSoundEffectCount] = {};
+  int Heard(SoundEffect s) const { return heard[int(s)]; }
+  void Take(ScenarioRun& run) {
+    const AudioSystem* audio = run.engine().GetSystem<AudioSystem>();
+    for (int i = 0; i < kSoundEffectCount; ++i) heard[i] = audio->playedCount(SoundEffect(i));
+  }
+};
+
+HeardRun BotPlays(int level, bool idle) {
+  HeardRun h;
+  ScenarioRun run(level, "Game", 0.016f, 1);
+  auto* bot = run.engine().AddSystem<PlaytestBot>(1);
+  bot->idle = idle;
+  run.Run(90.f, [&] { return bot->finished(); });
+  EXPECT_TRUE(bot->finished());
+  // The bot is done at its press of the win screen's button; the coins fly after it.
+  run.Run(3.f);
+  if (!bot->results().empty()) {
+    EXPECT_EQ(bot->results()[0].outcome, idle ? "lost" : "won");
+  }
+  h.Take(run);
+  return h;
+}
+
+// The idle bot's first touch starts play; then two missiles are fired by hand: one
+// straight at an enemy's head painted in the opposite of the missile's colour, one into
+// the ground beside a villager.
+HeardRun ShotsByHand() {
+  HeardRun h;
+  ScenarioRun run(2, "Game", 0.016f, 1);
+  run.engine().AddSystem<PlaytestBot>(1)->idle = true;
+  PlayerGun* gun = nullptr;
+  run.Run(10.f, [&] { return (gun = FindObjectOfType<PlayerGun>()) && gun->HasBulletLoaded(); });
+  EXPECT_TRUE(gun && gun->HasBulletLoaded());
+  auto* aim = FindObjectOfType<AimController>();
+  auto* enemy = FindObjectOfType<VoxelColorCharacter>();
+  if (!gun || !aim || !enemy) return h;
+  BodyPart* head = nullptr;
+  for (BodyPart* p : enemy->gameObject()->GetComponentsInChildren<BodyPart>())
+    if (p->bodyPartType == BodyPartType::Head) head = p;
+  if (!head) return h;
+  const Color m = gun->CurrentColor();
+  head->color = Color(1.f - m.r, 1.f - m.g, 1.f - m.b, 1.f);
+  Camera::main()->transform()->LookAt(head->GetComponent<Collider>()->bounds().center);
+  aim->Shoot();
+  run.Run(3.f);
+  EXPECT_EQ(Bullet::ShotsMissed, 1) << "the shot did not glance off the head";
+  // Then one into the ground at a villager's feet, which kills the villager.
+  run.Run(5.f, [&] { return gun->HasBulletLoaded(); });
+  if (Villager* villager = FindObjectOfType<Villager>(); villager && gun->HasBulletLoaded()) {
+    Camera::main()->transform()->LookAt(villager->transform()->position() + Vec3(0.5f, 0.f, 0.f));
+    aim->Shoot();
+    EXPECT_TRUE(run.Run(3.f, [] { return Villager::VillagersKilled > 0; })) << "the miss did not reach the villager";
+    run.Run(0.5f);
+  }
+  h.Take(run);
+  return h;
+}
+
+TEST(Feedback, EveryEventAPlayerExpectsPlaysItsSound) {
+  // The village has villagers; the ridge's last enemy falls to slow-motion shots.
+  const HeardRun won = BotPlays(2, false), ridge = BotPlays(5, false), lost = BotPlays(2, true),
+                 byHand = ShotsByHand();
+  struct Case {
+    const char* event;
+    const HeardRun& run;
+    SoundEffect sound;
+  };
+  const Case cases[] = {
+      {"a missile fired", won, SoundEffect::Shot},
+      {"the next missile loaded", won, SoundEffect::Reload},
+      {"a correct hit, the player's side", won, SoundEffect::Hit},
+      {"a part bursting", won, SoundEffect::Burst},
+      {"an enemy collapsing", won, SoundEffect::Collapse},
+      {"a villager fleeing an enemy", won, SoundEffect::Scream},
+      {"a villager saved", won, SoundEffect::Cheer},
+      {"slow motion starting", ridge, SoundEffect::SlowIn},
+      {"slow motion ending", ridge, SoundEffect::SlowOut},
+      {"a level won", won, SoundEffect::Win},
+      {"a button pressed", won, SoundEffect::Click},
+      {"coins reaching the wallet", won, SoundEffect::Coin},
+      {"a level lost", lost, SoundEffect::Fail},
+      {"the player struck", lost, SoundEffect::PlayerHit},
+      {"a villager killed", byHand, SoundEffect::VillagerDeath},
+      {"a wrong hit glancing off", byHand, SoundEffect::Glance},
+      {"a wrong hit, the player's side", byHand, SoundEffect::WrongHit},
+  };
+  for (const Case& c : cases) EXPECT_GT(c.run.Heard(c.sound), 0) << c.event << ": no " << EnumNames<SoundEffect>::names[int(c.sound)];
+  // And none where its event did not happen.
+  const Case silent[] = {
+      {"no level lost", won, SoundEffect::Fail},
+      {"no wrong hit", won, SoundEffect::WrongHit},
+      {"no level won", lost, SoundEffect::Win},
+      {"no shot", lost, SoundEffect::Shot},
+  };
+  for (const Case& c : silent) EXPECT_EQ(c.run.Heard(c.sound), 0) << c.event;
 }
 
 }  // namespace

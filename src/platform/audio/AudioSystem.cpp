@@ -87,6 +87,7 @@ void AudioSystem::Callback(void* self, uint8_t* stream, int bytes) {
 void AudioSystem::Play(SoundEffect sound, float volume, float pitch) {
   const int s = int(sound);
   if (s < 0 || s >= kSoundEffectCount) return;
+  ++_played[s];
   // A sound not made yet is made here, outside the device lock, so the device's thread
   // never waits for the synthesis.
   _bank->Get(sound);
@@ -95,6 +96,10 @@ void AudioSystem::Play(SoundEffect sound, float volume, float pitch) {
   if (!_device) return;
   DeviceLock lock(_device);
   _mixer->Play(sound, volume, pitch);
+}
+
+int AudioSystem::playedCount(SoundEffect sound) const {
+  return int(sound) >= 0 && int(sound) < kSoundEffectCount ? _played[int(sound)] : 0;
 }
 
 void AudioSystem::StopAll() {

@@ -38,6 +38,9 @@ class AudioSystem : public EngineSystem {
   void SetMuted(bool muted);
   bool muted() const;
   int activeVoices() const;
+  // Times each sound was asked for since the system started (muted or not, device or
+  // not): what the game played, for tests and tools.
+  int playedCount(SoundEffect sound) const;
 
   // Writes the mix from now on to a 16-bit mono WAV file at the mixer's rate. False,
   // with the reason in `error`, when the file cannot be created.
@@ -65,6 +68,7 @@ class AudioSystem : public EngineSystem {
   int _channels = 2;
   bool _sdlAudioInit = false;
   int _framesEnded = 0;  // counts up to 2, when the sounds start to be made
+  int _played[kSoundEffectCount] = {};
 };
 
 // The game's calls; silent no-ops without an AudioSystem.

@@ -314,6 +314,67 @@ std::vector<float> Purchase(int rate) {
   });
 }
 
+std::vector<float> Hit(int rate) {
+  // The player's "got it": a tight wooden thock under a bright pop that leaps a fifth.
+  Noise noise(0x417u);
+  LowPass lp;
+  return Make(rate, 0.25f, [&](float t) {
+    const float thock = (std::sin(kTwoPi * 330.f * t) + 0.6f * lp(noise.Next(), 0.3f)) * std::exp(-t * 45.f);
+    const float f = t < 0.05f ? 1318.51f : 1975.53f;  // E6, then B6
+    const float u = t < 0.05f ? t : t - 0.05f;
+    const float pop = (std::sin(kTwoPi * f * u) + 0.25f * std::sin(kTwoPi * 2.f * f * u)) * std::min(1.f, u / 0.002f) *
+                      std::exp(-u * (t < 0.05f ? 30.f : 16.f));
+    return 0.8f * thock + 0.7f * pop;
+  });
+}
+
+std::vector<float> WrongHit(int rate) {
+  // An error the ear knows at once: two dull, detuned low buzzes, the second lower.
+  return Make(rate, 0.36f, [](float t) {
+    const bool first = t < 0.15f;
+    const float u = first ? t : t - 0.18f;
+    if (u < 0.f) return 0.f;
+    const float f = first ? 196.f : 164.81f;  // G3, then E3
+    const float env = std::min(1.f, u / 0.006f) * std::min(1.f, std::max(0.f, (0.16f - u) / 0.04f));
+    const float buzz = 0.5f * (Square(f * u) + Square(1.012f * f * u));
+    return std::tanh(1.5f * buzz) * env;
+  });
+}
+
+// A two-pole resonator (a band-pass around `freq` Hz): shapes a buzz into a vowel.
+struct Resonator {
+  float a1, a2, gain, y1 = 0.f, y2 = 0.f;
+  Resonator(float freq, float bandwidth, int rate) {
+    const float r = std::exp(-Mathf::PI * bandwidth / float(rate));
+    a1 = 2.f * r * std::cos(kTwoPi * freq / float(rate));
+    a2 = -r * r;
+    gain = 1.f - r;
+  }
+  float operator()(float x) {
+    const float y = gain * x + a1 * y1 + a2 * y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+std::vector<float> Scream(int rate) {
+  // A villager's "aaah!": a voiced buzz through the formants of an open vowel, its
+  // pitch leaping up and sliding down with a frightened vibrato.
+  Resonator f1(800.f, 90.f, rate), f2(1250.f, 110.f, rate), f3(2600.f, 160.f, rate);
+  Noise noise(0x5C4EAu);
+  float phase = 0.f;
+  const float dt = 1.f / float(rate);
+  return Make(rate, 0.6f, [&](float t) {
+    const float contour = 520.f + 260.f * std::min(1.f, t / 0.08f) - 200.f * std::max(0.f, t - 0.25f);
+    const float f = contour * (1.f + 0.035f * std::sin(kTwoPi * 9.f * t));
+    phase += f * dt;
+    const float voice = Saw(phase) + 0.15f * noise.Next();
+    const float env = std::min(1.f, t / 0.03f) * std::min(1.f, std::max(0.f, (0.6f - t) / 0.2f));
+    return (f1(voice) + 0.7f * f2(voice) + 0.25f * f3(voice)) * env;
+  });
+}
+
 // Scales a sound so that its largest sample is `peak`.
 void Normalize(std::vector<float>& v, float peak) {
   float largest = 0.f;
@@ -348,6 +409,9 @@ std::vector<float> SynthesizeSound(SoundEffect sound, int rate) {
     case SoundEffect::CrateLand: v = CrateLand(rate); break;
     case SoundEffect::Warning: v = Warning(rate); break;
     case SoundEffect::Purchase: v = Purchase(rate); break;
+    case SoundEffect::Hit: v = Hit(rate); break;
+    case SoundEffect::WrongHit: v = WrongHit(rate); break;
+    case SoundEffect::Scream: v = Scream(rate); break;
   }
   // Quiet ticks stay quiet; the big moments may be louder.
   const float peak = sound == SoundEffect::Click    ? 0.4f

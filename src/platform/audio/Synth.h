@@ -28,15 +28,19 @@ enum class SoundEffect {
   CrateLand,      // a supply crate lands
   Warning,        // a thrown prop is coming
   Purchase,       // an upgrade bought
+  Hit,            // a missile struck a part of its own colour
+  WrongHit,       // a missile struck a part of another colour
+  Scream,         // a villager sees an enemy coming and runs
 };
 template <>
 struct EnumNames<SoundEffect> {
   static constexpr const char* names[] = {"Shot",     "Burst",     "Click",     "Coin",    "Win",
                                           "Fail",     "Glance",    "Crack",     "Collapse", "VillagerDeath",
                                           "Cheer",    "PlayerHit", "Reload",    "Rainbow", "SlowIn",
-                                          "SlowOut",  "PropBreak", "CrateLand", "Warning", "Purchase"};
+                                          "SlowOut",  "PropBreak", "CrateLand", "Warning", "Purchase",
+                                          "Hit",      "WrongHit",  "Scream"};
 };
-inline constexpr int kSoundEffectCount = 20;
+inline constexpr int kSoundEffectCount = 23;
 
 // The same samples on every run and machine (the noise comes from a fixed local
 // generator, never from the game's random service, so playing a sound cannot change

@@ -25,6 +25,7 @@ void FeedbackStep::Fields(FieldVisitor& v) {
   Visit(v, "elasticity", elasticity);
   Visit(v, "particles", particles);
   Visit(v, "count", count);
+  Visit(v, "tinted", tinted);
   Visit(v, "prefab", prefab);
   Visit(v, "parent", parent);
   Visit(v, "lifetime", lifetime);
@@ -39,13 +40,16 @@ void FeedbackPlayer::Fields(FieldVisitor& v) {
 
 void FeedbackPlayer::OnDisable() { StopFeedbacks(); }
 
-void FeedbackPlayer::PlayFeedbacks() {
+void FeedbackPlayer::PlayFeedbacks() { PlayFeedbacks(Color::White()); }
+
+void FeedbackPlayer::PlayFeedbacks(const Color& tint) {
   if (!gameObject() || !gameObject()->activeInHierarchy() || IsDestroying()) return;
   if (playDetached) {
-    PlayDetachedCopy();
+    PlayDetachedCopy(tint);
     return;
   }
   StopFeedbacks();
+  _tint = tint;
   for (size_t i = 0; i < feedbacks.size(); ++i) {
     if (!feedbacks[i].active) continue;
     if (feedbacks[i].delay > 0.f)
@@ -91,14 +95,14 @@ float FeedbackPlayer::SequenceLength() const {
   return length;
 }
 
-void FeedbackPlayer::PlayDetachedCopy() {
+void FeedbackPlayer::PlayDetachedCopy(const Color& tint) {
   const Transform* t = transform();
   GameObject* copy = Instantiate(gameObject(), t->position(), t->rotation());
   if (!copy) return;
   FeedbackPlayer* player = copy->GetComponent<FeedbackPlayer>();
   if (!player) return;
   player->playDetached = false;
-  player->PlayFeedbacks();
+  player->PlayFeedbacks(tint);
   // A little past the end, so the last particles fade out rather than vanish.
   Ref<GameObject> self(copy);
   Tween::Delay(player, player->SequenceLength() + 0.1f, clock(), [self] {
@@ -163,7 +167,7 @@ void FeedbackPlayer::RunStep(size_t index) {
     case FeedbackType::ParticleBurst: {
       ParticleEmitter* e = s.particles.get();
       if (!e) e = gameObject()->GetComponentInChildren<ParticleEmitter>();
-      if (e && s.count > 0) e->Emit(s.count);
+      if (e && s.count > 0) e->Emit(s.count, s.tinted ? _tint : Color::White());
       break;
     }
     case FeedbackType::ScalePunch: {

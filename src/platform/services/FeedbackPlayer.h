@@ -54,6 +54,9 @@ struct FeedbackStep {
   // ParticleBurst (empty: the first emitter on the player's object or below it).
   Ref<ParticleEmitter> particles;
   int count = 20;
+  // Takes the colour the sequence was played with (PlayFeedbacks(tint)): sparks in
+  // the colour of the part that burst, chips in the missile's.
+  bool tinted = false;
   // Spawn: a copy of `prefab` (a template) is made under `parent`, or, without one,
   // at the player's position at the scene's root; it is removed after `lifetime`
   // seconds on the player's clock (0: it stays, to remove itself).
@@ -83,6 +86,9 @@ class FeedbackPlayer : public Behaviour {
   void OnDisable() override;
 
   void PlayFeedbacks();
+  // The same, with a colour for the bursts marked `tinted` (their particles' colours
+  // times `tint`); untinted bursts and a plain PlayFeedbacks() keep the authored ones.
+  void PlayFeedbacks(const Color& tint);
   void StopFeedbacks();
   // True while a step is waiting for its delay or a shake or punch is moving.
   bool IsPlaying() const;
@@ -92,8 +98,9 @@ class FeedbackPlayer : public Behaviour {
 
  private:
   void RunStep(size_t index);
-  void PlayDetachedCopy();
+  void PlayDetachedCopy(const Color& tint);
   Clock clock() const { return unscaledTime ? Clock::Unscaled : Clock::Scaled; }
   std::vector<TweenHandle> _delays;   // steps still waiting
   std::vector<TweenHandle> _motions;  // shakes and punches under way
+  Color _tint = Color::White();       // of the sequence under way
 };

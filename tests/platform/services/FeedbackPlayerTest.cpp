@@ -252,3 +252,57 @@ TEST_F(FeedbackScene, SoundStepsReachTheMixer) {
   player->PlayFeedbacks();
   EXPECT_EQ(audio->activeVoices(), 1);
 }
+
+// A burst marked tinted takes the colour the sequence was played with, the others keep
+// their own; particles keep the colour they were born with when the next play brings
+// another (two parts of different colours bursting in quick succession), and a
+// detached copy carries the colour along.
+TEST_F(FeedbackScene, TintedBurstsTakeThePlayedColourAndKeepIt) {
+  auto make = [this](const char* name) {
+    auto* e = GameObject::Create(name, owner->transform())->AddComponent<ParticleEmitter>();
+    e->emitting = false;
+    e->lifetime = 1.f;
+    e->startColor = Color(1.f, 1.f, 1.f, 0.8f);
+    e->endColor = Color(0.5f, 0.5f, 0.5f, 0.f);
+    return e;
+  };
+  ParticleEmitter* sparks = make("Sparks");
+  ParticleEmitter* dust = make("Dust");
+  FeedbackStep& a = Add(FeedbackType::ParticleBurst);
+  a.particles = sparks;
+  a.count = 5;
+  a.tinted = true;
+  FeedbackStep& b = Add(FeedbackType::ParticleBurst);
+  b.particles = dust;
+  b.count = 5;
+  const Color red(1.f, 0.1f, 0.f, 1.f), blue(0.f, 0.2f, 1.f, 1.f);
+  player->PlayFeedbacks(red);
+  player->PlayFeedbacks(blue);
+  player->PlayFeedbacks();
+  ASSERT_EQ(sparks->particleCount(), 15);
+  ASSERT_EQ(dust->particleCount(), 15);
+  const Color expected[] = {Color(1.f, 0.1f, 0.f, 0.8f), Color(0.f, 0.2f, 1.f, 0.8f), Color(1.f, 1.f, 1.f, 0.8f)};
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(sparks->ColorAt(sparks->particles()[size_t(i)]), expected[i / 5]) << "spark " << i;
+    EXPECT_EQ(dust->ColorAt(dust->particles()[size_t(i)]), Color(1.f, 1.f, 1.f, 0.8f)) << "dust " << i;
+  }
+  // Half-way through its life a red spark is half-way to a darker red, alpha fading.
+  Seconds(0.5f);
+  const Color mid = sparks->ColorAt(sparks->particles()[0]);
+  EXPECT_NEAR(mid.r, 0.75f, 0.02f);
+  EXPECT_NEAR(mid.g, 0.075f, 0.01f);
+  EXPECT_NEAR(mid.a, 0.4f, 0.02f);
+
+  sparks->Clear();
+  player->playDetached = true;
+  player->PlayFeedbacks(blue);
+  EXPECT_EQ(sparks->particleCount(), 0) << "the copy plays, not the original";
+  int copies = 0;
+  for (ParticleEmitter* e : FindObjectsOfType<ParticleEmitter>())
+    if (e != sparks && e->gameObject()->name == "Sparks") {
+      ++copies;
+      ASSERT_EQ(e->particleCount(), 5);
+      EXPECT_EQ(e->ColorAt(e->particles()[0]), expected[1]);
+    }
+  EXPECT_EQ(copies, 1);
+}

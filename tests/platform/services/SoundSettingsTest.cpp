@@ -2,8 +2,15 @@
 // heard in what the mixer writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "TempSaveDir.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Operations.h"
 #include "platform/services/PrefsStore.h"
@@ -57,5 +64,43 @@ TEST(SoundSettings, ASceneButtonTogglesMuteThroughItsOperation) {
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMutedKey), 1);
   response.Invoke();
   EXPECT_FALSE(audio.muted());
+  PrefsStore::Unload();
+}
+
+// What the player set is what comes out: the recorded mix of one bang follows the
+// volume, and muted it is silence.
+TEST(SoundSettings, TheSettingIsWhatTheMixWrites) {
+  TempSaveDir dir;
+  struct Case {
+    const char* name;
+    float volume;
+    bool muted;
+    float peakRatio;  // to the bang's peak at full volume
+  };
+  const Case cases[] = {{"full", 1.f, false, 1.f}, {"half", 0.5f, false, 0.5f}, {"muted", 1.f, true, 0.f},
+                        {"none", 0.f, false, 0.f}};
+  float fullPeak = 0.f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine(EngineSettings{0, 0.02f});
+    auto* audio = engine.AddSystem<AudioSystem>(false);
+    SoundSettings::SetVolume(c.volume);
+    SoundSettings::SetMuted(c.muted);
+    const std::string path = ::testing::TempDir() + "chromashot_setting_mix.wav";
+    std::string error;
+    ASSERT_TRUE(audio->StartRecording(path, &error)) << error;
+    Audio::Play(SoundEffect::Burst);
+    engine.RunFrames(20, 0.02f);
+    ASSERT_TRUE(audio->StopRecording(&error)) << error;
+    int rate = 0;
+    std::vector<int16_t> mix;
+    ASSERT_TRUE(ReadWav16(path, rate, mix, &error)) << error;
+    std::remove(path.c_str());
+    int peak = 0;
+    for (int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
+    if (c.volume == 1.f && !c.muted) fullPeak = float(peak);
+    ASSERT_GT(fullPeak, 1000.f);
+    EXPECT_NEAR(float(peak), c.peakRatio * fullPeak, 0.02f * fullPeak);
+  }
   PrefsStore::Unload();
 }

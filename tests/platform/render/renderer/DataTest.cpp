@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -223,6 +224,35 @@ TEST(RenderData, ParticlesBurstLiveTheirLifetimeAndRepeatWithTheSeed) {
   const Vec3 a = run(7), b = run(7), c = run(8);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+}
+
+// A ring starts on a circle facing the view and spreads straight outwards in that
+// plane, so it reads as a ring on screen however the camera looks at it.
+TEST(RenderData, ARingBurstSpreadsInThePlaneFacingTheView) {
+  Engine engine(Fixed());
+  GameObject* cam = GameObject::Create("Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  cam->transform()->SetRotation(QuatFromEuler({20.f, 50.f, 0.f}));
+  const Vec3 forward = cam->transform()->forward();
+  auto* e = GameObject::Create("Ring")->AddComponent<ParticleEmitter>();
+  e->transform()->SetPosition({3.f, 1.f, 8.f});
+  e->emitting = false;
+  e->shape = EmitterShape::Ring;
+  e->shapeRadius = 0.5f;
+  e->startSpeed = 4.f;
+  e->lifetimeRandomness = 0.f;
+  e->Emit(24);
+  ASSERT_EQ(e->particleCount(), 24);
+  Vec3 sum(0.f);
+  for (const ParticleEmitter::Particle& p : e->particles()) {
+    const Vec3 d = p.position - e->transform()->position();
+    EXPECT_NEAR(glm::length(d), 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::dot(d, forward), 0.f, 1e-4f) << "in the view plane";
+    EXPECT_NEAR(glm::dot(glm::normalize(d), glm::normalize(p.velocity)), 1.f, 1e-4f) << "outwards";
+    sum += d;
+  }
+  EXPECT_LT(glm::length(sum / 24.f), 0.1f) << "all round the circle, not bunched on one side";
 }
 
 TEST(RenderData, SkinnedVerticesFollowTheirBone) {
