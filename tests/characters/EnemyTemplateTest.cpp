@@ -194,7 +194,7 @@ TEST_F(EnemyTemplates, ABurstingPartSparksInItsColourWhereItStoodAndTheSparksDie
   for (size_t i = 0; i < first; ++i) {
     const ParticleEmitter::Particle& p = sparks->particles()[i];
     const Color c = sparks->ColorAt(p);
-    EXPECT_EQ(Color(c.r, c.g, c.b, 1.f), Color(colour.r, colour.g, colour.b, 1.f)) << "a spark not of the part's colour";
+    EXPECT_EQ(Color(c.r, c.g, c.b, 1.f), Color(colour.r, colour.g, colour.b, 1.f)) << "a spark of another colour";
     EXPECT_LT(glm::length(p.position - where), 0.4f) << "born away from the part";
   }
   const Color d = dust->ColorAt(dust->particles()[0]);

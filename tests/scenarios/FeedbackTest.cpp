@@ -285,7 +285,8 @@ TEST(Feedback, EveryEventAPlayerExpectsPlaysItsSound) {
       {"a wrong hit glancing off", byHand, SoundEffect::Glance},
       {"a wrong hit, the player's side", byHand, SoundEffect::WrongHit},
   };
-  for (const Case& c : cases) EXPECT_GT(c.run.Heard(c.sound), 0) << c.event << ": no " << EnumNames<SoundEffect>::names[int(c.sound)];
+  for (const Case& c : cases)
+    EXPECT_GT(c.run.Heard(c.sound), 0) << c.event << ": no " << EnumNames<SoundEffect>::names[int(c.sound)];
   // And none where its event did not happen.
   const Case silent[] = {
       {"no level lost", won, SoundEffect::Fail},

@@ -97,4 +97,6 @@ float ParticleEmitter::SizeAt(const Particle& p) const {
   return Mathf::Lerp(startSize, endSize, p.age / p.lifetime);
 }
 
-Color ParticleEmitter::ColorAt(const Particle& p) const { return Color::Lerp(p.startColor, p.endColor, p.age / p.lifetime); }
+Color ParticleEmitter::ColorAt(const Particle& p) const {
+  return Color::Lerp(p.startColor, p.endColor, p.age / p.lifetime);
+}

@@ -36,7 +36,8 @@ void RegisterServicesTypes() {
   TypeRegistry::RegisterComponent<SoundSettingsControl>();
   // Operations would be listed twice by a second call.
   if (!Operations::ExistsForType("FeedbackPlayer", "PlayFeedbacks")) {
-    Operations::Register<FeedbackPlayer>("PlayFeedbacks", static_cast<void (FeedbackPlayer::*)()>(&FeedbackPlayer::PlayFeedbacks));
+    Operations::Register<FeedbackPlayer>("PlayFeedbacks",
+                                         static_cast<void (FeedbackPlayer::*)()>(&FeedbackPlayer::PlayFeedbacks));
     Operations::Register<FeedbackPlayer>("StopFeedbacks", &FeedbackPlayer::StopFeedbacks);
     Operations::Register<SoundSettingsControl>("ToggleMute", &SoundSettingsControl::ToggleMute);
     Operations::Register<SoundSettingsControl>("Mute", &SoundSettingsControl::Mute);
