@@ -7,6 +7,7 @@
 #include "flow/PlayerStartPosition.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMeshData.h"
+#include "platform/nav/NavMeshSource.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/Tween.h"
@@ -43,9 +44,11 @@ void Level::InstallNavMesh() {
   _navMeshInstance = {};
   if (!data) return;
   // Scenery placed in the level (a tree, a house) carries the obstacle its footprint
-  // needs; those shown now are carved out of the authored surface, so a level author
-  // places a model without editing the surface's boxes.
-  std::vector<NavMeshBox> sources = NavMeshData::CollectSources(gameObject());
+  // needs; all of it is carved out of the authored surface, so a level author places a
+  // model without editing the surface's boxes. The surface is built once, so scenery of
+  // segments still hidden is carved now too: it stands there once its segment shows.
+  std::vector<NavMeshBox> sources;
+  for (NavMeshSource* s : gameObject()->GetComponentsInChildren<NavMeshSource>(true)) sources.push_back(s->WorldBox());
   if (!sources.empty()) {
     NavMeshData* merged = _navWithScenery.get();
     if (!merged) {

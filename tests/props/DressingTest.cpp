@@ -108,9 +108,9 @@ TEST_F(DressingTest, NoColourReadsAsAnEnemyColour) {
   }
 }
 
-// A level carves the footprint of the dressing shown in it out of its authored
-// surface: agents walk around a house, not through it, and the ground beside it
-// stays walkable. Dressing not shown yet (a later segment) carves nothing.
+// A level carves the footprint of its dressing out of its authored surface: agents
+// walk around a house, not through it, and the ground beside it stays walkable. The
+// surface is built once, so the dressing of a segment still hidden is carved too.
 TEST_F(DressingTest, TheLevelKeepsAgentsOutOfItsDressing) {
   auto* surface = engine.CreateAsset<NavMeshData>();
   surface->boxes.push_back({NavMeshSourceKind::Walkable, {0.f, -0.5f, 0.f}, {40.f, 1.f, 40.f}});
@@ -133,7 +133,7 @@ TEST_F(DressingTest, TheLevelKeepsAgentsOutOfItsDressing) {
   NavMeshHit hit;
   EXPECT_FALSE(NavMesh::SamplePosition(Vec3(0.f, 0.f, 10.f), hit, 1.5f)) << "the house stands on no surface";
   EXPECT_TRUE(NavMesh::SamplePosition(Vec3(6.f, 0.f, 10.f), hit, 0.3f)) << "beside the house is walkable";
-  EXPECT_TRUE(NavMesh::SamplePosition(Vec3(10.f, 0.f, 0.f), hit, 0.3f)) << "the hidden rock carves nothing";
+  EXPECT_FALSE(NavMesh::SamplePosition(Vec3(9.6f, 0.f, 0.f), hit, 1.f)) << "the rock of the later segment";
   NavMeshPath path;
   ASSERT_TRUE(NavMesh::CalculatePath(Vec3(0.f, 0.f, 6.f), Vec3(0.f, 0.f, 14.f), path));
   EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
