@@ -4,10 +4,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -82,6 +83,7 @@ struct PairFilter final : btOverlapFilterCallback {
 struct TouchKey {
   uint64_t a, b;
   bool operator==(const TouchKey&) const = default;
+  auto operator<=>(const TouchKey&) const = default;
 };
 struct TouchKeyHash {
   size_t operator()(const TouchKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
@@ -107,7 +109,9 @@ struct PhysicsWorldImpl {
   Vec3 gravitySeen{0.f, -9.81f, 0.f};
   // Bumped whenever a solid object is added, removed or reshaped (the debris mirrors it).
   uint64_t solidVersion = 1;
-  std::unordered_set<TouchKey, TouchKeyHash> touching;
+  // The collider pairs touching after the last step, sorted; and the list the next
+  // step fills (kept to reuse its storage).
+  std::vector<TouchKey> touching, touchScratch;
   VoxelDebris debris;
 
   // Registration (from the components' OnEnable / OnDisable).

@@ -696,8 +696,17 @@ void Deliver(Collider* self, const std::function<void(Component*)>& call) {
 }  // namespace
 
 void PhysicsWorldImpl::DeliverContacts() {
-  std::unordered_set<TouchKey, TouchKeyHash> now;
+  // The pairs touching after this step go into a sorted list (a resting pile has
+  // thousands of contact points a step: no allocation per pair). Points come manifold
+  // by manifold, so a pair's points mostly follow one another: the last pair's answer
+  // is kept.
+  std::vector<TouchKey>& now = touchScratch;
+  now.clear();
   std::vector<PendingContact> entered;
+  // The event of each pair that began to touch in this step.
+  std::unordered_map<TouchKey, size_t, TouchKeyHash> enteredAt;
+  TouchKey last{0, 0};  // ids start at 1: no pair has this key
+  bool lastTouched = false;
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -710,17 +719,24 @@ void PhysicsWorldImpl::DeliverContacts() {
       ColliderRecord* cb = ColliderOf(ob, p.m_index1);
       if (!ca || !cb || ca == cb) continue;
       const TouchKey key{std::min(ca->id, cb->id), std::max(ca->id, cb->id)};
-      if (!now.insert(key).second) {
-        // Another point of a pair already seen: add it to the pending event if new.
-        for (PendingContact& e : entered)
-          if (e.a.get() == ca->collider && e.b.get() == cb->collider && !e.trigger) {
-            ContactPoint cp{Midpoint(p), FromBt(p.m_normalWorldOnB), p.getDistance(), ca->collider, cb->collider};
-            e.forA.contacts.push_back(cp);
-            e.forB.contacts.push_back({cp.point, -cp.normal, cp.separation, cb->collider, ca->collider});
-          }
+      if (!(key == last)) {
+        last = key;
+        now.push_back(key);
+        lastTouched = std::binary_search(touching.begin(), touching.end(), key);
+      }
+      if (lastTouched) continue;  // touching since an earlier step: no new moment
+      auto [at, first] = enteredAt.try_emplace(key, entered.size());
+      if (!first) {
+        // Another point of a pair that began to touch in this step: add it to the
+        // pending event (when seen from the same side).
+        PendingContact& e = entered[at->second];
+        if (e.a.get() == ca->collider && e.b.get() == cb->collider && !e.trigger) {
+          ContactPoint cp{Midpoint(p), FromBt(p.m_normalWorldOnB), p.getDistance(), ca->collider, cb->collider};
+          e.forA.contacts.push_back(cp);
+          e.forB.contacts.push_back({cp.point, -cp.normal, cp.separation, cb->collider, ca->collider});
+        }
         continue;
       }
-      if (touching.count(key)) continue;
       PendingContact e;
       e.a = ca->collider;
       e.b = cb->collider;
@@ -739,6 +755,8 @@ void PhysicsWorldImpl::DeliverContacts() {
       entered.push_back(std::move(e));
     }
   }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
   touching.swap(now);
   // The moments may create, destroy or disable anything: every target is re-checked.
   for (PendingContact& e : entered) {
