@@ -3,7 +3,7 @@
 // part hit, every loose voxel kept). A timed headless run on one core: the simulation
 // time of each frame (physics with the pieces and the loose voxels, navigation,
 // animation, tweens, the game's components; nothing is drawn) over the following 5 s,
-// as mean, p99 and max.
+// as mean, p99 and max, in wall-clock and in thread CPU time.
 //
 //   bench_props [ENEMIES...]   templates under assets/characters/; default the two
 //                              Grunts of the level "Barrels"
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,31 @@
 
 namespace {
 
-struct Result {
+struct Figures {
   double mean = 0, p99 = 0, max = 0;
+};
+struct Result {
+  Figures wall, cpu;  // wall clock; this thread's CPU time (steadier on a loaded machine)
   int frames = 0, pieces = 0, enemyParts = 0;
 };
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+Figures Summarise(const std::vector<double>& ms) {
+  Figures f;
+  double sum = 0;
+  for (double v : ms) sum += v;
+  f.mean = sum / double(ms.size());
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  f.p99 = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
+  f.max = sorted.back();
+  return f;
+}
 
 Result Run(const std::vector<std::string>& enemies) {
   constexpr float dt = 1.f / 60.f;
@@ -75,9 +97,10 @@ Result Run(const std::vector<std::string>& enemies) {
   }
   engine.RunFrames(30, dt);  // set-up, first destinations
 
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (int f = 0; f < 60 * 5; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadCpuMs();
     if (f == 0) {
       // Everything goes off inside one frame, as one missile's blast and a chain would.
       for (Destructible* d : chain) {
@@ -94,18 +117,14 @@ Result Run(const std::vector<std::string>& enemies) {
     engine.Frame(dt);
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    cpu.push_back(ThreadCpuMs() - c0);
   }
   if (std::getenv("BENCH_TRACE"))
     for (size_t i = 0; i < ms.size(); ++i)
       if (ms[i] > 2.0) std::printf("  frame %zu: %.3f ms\n", i, ms[i]);
   r.frames = int(ms.size());
-  double sum = 0;
-  for (double v : ms) sum += v;
-  r.mean = sum / double(ms.size());
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  r.p99 = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
-  r.max = sorted.back();
+  r.wall = Summarise(ms);
+  r.cpu = Summarise(cpu);
   return r;
 }
 
@@ -117,7 +136,8 @@ int main(int argc, char** argv) {
   if (argc > 1) enemies.assign(argv + 1, argv + argc);
   const Result r = Run(enemies);
   std::printf("prop chain [10 barrels, %d pieces, %d enemy parts]: %d frames of 1/60 s: "
-              "frame mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
-              r.pieces, r.enemyParts, r.frames, r.mean, r.p99, r.max);
+              "frame mean %.3f ms, p99 %.3f ms, max %.3f ms\n"
+              "  thread CPU a frame: mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              r.pieces, r.enemyParts, r.frames, r.wall.mean, r.wall.p99, r.wall.max, r.cpu.mean, r.cpu.p99, r.cpu.max);
   return 0;
 }
