@@ -27,6 +27,8 @@ void LevelTheme::Apply(GameObject* level) const {
   RenderSettings::fogStartDistance = fogStart;
   RenderSettings::fogEndDistance = fogEnd;
   RenderSettings::ambientLight = ambientLight;
+  // The ground's colour tints the ambient light from below.
+  RenderSettings::groundColor = groundMaterial ? groundMaterial->color : Color{0.5f, 0.5f, 0.5f, 1.f};
   if (Light* sun = Light::main()) {
     sun->color = sunColor;
     sun->intensity = sunIntensity;

@@ -88,6 +88,7 @@ TEST_F(LevelTest, ThemeSetsTheLookTheSunAndTheGround) {
   EXPECT_EQ(RenderSettings::fogStartDistance, 50.f);
   EXPECT_EQ(RenderSettings::fogEndDistance, 200.f);
   EXPECT_EQ(RenderSettings::ambientLight, desert->ambientLight);
+  EXPECT_EQ(RenderSettings::groundColor, sand->color) << "the ground's colour tints the light from below";
   EXPECT_EQ(sun->color, desert->sunColor);
   EXPECT_EQ(sun->intensity, 1.3f);
   EXPECT_NEAR(glm::dot(sun->direction(), QuatFromEuler({30.f, 90.f, 0.f}) * Vector3::forward), 1.f, 1e-4f);
@@ -100,6 +101,7 @@ TEST_F(LevelTest, ThemeSetsTheLookTheSunAndTheGround) {
   next->gameObject()->SetActive(true);
   EXPECT_EQ(RenderSettings::fogStartDistance, 60.f);
   EXPECT_EQ(RenderSettings::ambientLight, meadow->ambientLight);
+  EXPECT_EQ(RenderSettings::groundColor, Color(0.5f, 0.5f, 0.5f, 1.f)) << "no ground material: a grey bounce";
   EXPECT_EQ(sun->color, meadow->sunColor);
   EXPECT_EQ(sun->intensity, meadow->sunIntensity);
   RenderSettings::Reset();

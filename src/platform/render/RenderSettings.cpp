@@ -12,6 +12,22 @@ void RenderSettings::Reset() {
   fogStartDistance = 20.f;
   fogEndDistance = 120.f;
   ambientLight = {0.38f, 0.4f, 0.45f, 1.f};
+  groundColor = {0.46f, 0.55f, 0.4f, 1.f};
+}
+
+Color RenderSettings::AmbientBelow() {
+  // The ground returns a part of the light it gets, in its own hue; never more than
+  // comes from above.
+  auto bounce = [](float a, float g) { return a * (0.35f + 0.45f * Mathf::Clamp01(g)); };
+  return {bounce(ambientLight.r, groundColor.r), bounce(ambientLight.g, groundColor.g),
+          bounce(ambientLight.b, groundColor.b), 1.f};
+}
+
+Color RenderSettings::AmbientFacing(float up) {
+  const Color below = AmbientBelow();
+  const float t = Mathf::Clamp01(up * 0.5f + 0.5f);
+  return {below.r + (ambientLight.r - below.r) * t, below.g + (ambientLight.g - below.g) * t,
+          below.b + (ambientLight.b - below.b) * t, 1.f};
 }
 
 float RenderSettings::FogAmount(float distance) {

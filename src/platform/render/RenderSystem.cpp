@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -37,6 +38,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/render/ViewVolume.h"
 
 namespace {
 // The one vertex layout of every mesh and every piece of generated geometry.
@@ -57,6 +59,19 @@ struct InstanceData {
 // about 8 cm a texel, enough for voxel-sized casters, and cheap on software rasterisers.
 constexpr int kShadowMapSize = 1024;
 
+// The sky dome: rings of unit directions from straight down to straight up, at these
+// heights (the y of the direction): close together where the gradient bends, about the
+// horizon and the ends of its band (0.3 below, 0.35 above), so that colours blended
+// linearly between rings stay within a shade of the curve. Segments around: enough
+// that a ring's chords stay round on screen. The bands between rings are stored from
+// the bottom up, so the dome above a height is one range of its indices.
+constexpr float kDomeHeights[] = {-1.f,   -0.8f,  -0.6f,  -0.45f,  -0.34f,  -0.3f,  -0.26f, -0.22f,
+                                  -0.18f, -0.14f, -0.1f,  -0.07f,  -0.045f, -0.025f, -0.01f, 0.f,
+                                  0.01f,  0.025f, 0.045f, 0.07f,   0.1f,    0.14f,  0.18f,  0.22f,
+                                  0.26f,  0.3f,   0.35f,  0.4f,    0.5f,    0.65f,  0.8f,   1.f};
+constexpr int kDomeRings = int(sizeof kDomeHeights / sizeof kDomeHeights[0]);
+constexpr int kDomeSegments = 48;
+
 struct Program {
   GLuint id = 0;
   uint32_t stamp = 0;  // the pass whose shared uniforms it holds
@@ -76,7 +91,48 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
   MeshBounds bounds;  // of the uploaded vertices, for culling and outline centres
+  bool coversTop = false;  // its triangles fill the top face of its box (TopFilled)
 };
+
+// Whether the triangles lying in the top plane of the mesh's box fill that face: a
+// plane, a box. Such a mesh drawn level hides everything below its top face from a
+// camera above it, and the sky there need not be drawn. The face must be filled
+// wholly: the triangles' areas add up to the face's and a grid of points on it lies in
+// them (a hole would leave last frame's pixels showing).
+bool TopFilled(const Mesh& m, const MeshBounds& b) {
+  const Vec3 size = b.size();
+  if (size.x <= 0.f || size.z <= 0.f) return false;
+  const float eps = 1e-4f * std::max({size.x, size.y, size.z});
+  std::vector<std::array<Vec2, 3>> tris;
+  double area = 0.0;
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    std::array<Vec2, 3> tri;
+    bool top = true;
+    for (int k = 0; k < 3 && top; ++k) {
+      const int i = m.indices[t + size_t(k)];
+      if (i < 0 || size_t(i) >= m.vertices.size()) return false;
+      const Vec3& v = m.vertices[size_t(i)];
+      top = std::abs(v.y - b.max.y) <= eps;
+      tri[size_t(k)] = {v.x, v.z};
+    }
+    if (!top) continue;
+    area += 0.5 * std::abs(double((tri[1].x - tri[0].x) * (tri[2].y - tri[0].y) - (tri[2].x - tri[0].x) * (tri[1].y - tri[0].y)));
+    tris.push_back(tri);
+  }
+  const double face = double(size.x) * double(size.z);
+  if (tris.empty() || std::abs(area - face) > 0.005 * face) return false;
+  auto inside = [](const std::array<Vec2, 3>& t, Vec2 p) {
+    auto edge = [](Vec2 a, Vec2 b, Vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    const float e0 = edge(t[0], t[1], p), e1 = edge(t[1], t[2], p), e2 = edge(t[2], t[0], p);
+    return (e0 >= 0.f && e1 >= 0.f && e2 >= 0.f) || (e0 <= 0.f && e1 <= 0.f && e2 <= 0.f);
+  };
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      const Vec2 p(b.min.x + size.x * (0.005f + 0.99f * float(i) / 8.f), b.min.z + size.z * (0.005f + 0.99f * float(j) / 8.f));
+      if (std::none_of(tris.begin(), tris.end(), [&](const std::array<Vec2, 3>& t) { return inside(t, p); })) return false;
+    }
+  return true;
+}
 
 // Whether a mesh with these local bounds, placed by `model`, may show in the clip
 // volume of `viewProj`: false only when all eight corners of its box lie outside one
@@ -257,10 +313,28 @@ struct RenderSystem::Impl {
   // Where in the shadow map (texture coordinates: min x, min y, max x, max y) the
   // casters were drawn: elsewhere the map is clear and pixels skip the lookup.
   Vec4 shadowRect{1.f, 1.f, 0.f, 0.f};
+  float shadowMinDepth = 1.f;  // the nearest caster's depth in the map
+  // The texels of the map that may hold depths (x0, y0, x1, y1); the rest is clear.
+  std::array<int, 4> shadowDirty{0, 0, kShadowMapSize, kShadowMapSize};
   void CoverShadow(const Mat4& model, const MeshBounds& b);
   bool shadowsOn = false;
+  // The world volume in which the casters can shadow anything (ShadowPass).
+  ViewVolume::Plane shadowVolume[6];
+  // The current camera's viewport (x, y, width, height) and the sides of its view.
+  GLint viewport[4] = {0, 0, 0, 0};
+  ViewVolume::Plane frustum[6];
+  // While set, draws take the variant without the shadow look-up, or without fog
+  // (DrawReceiver).
+  bool unshadowed = false, unfogged = false;
+  // Nearer than this plane (square to the camera's view) every point is closer than
+  // the fog's start: no pixel there needs the fog worked out. Set with fogSplit.
+  ViewVolume::Plane fogNear{0.f};
+  bool fogSplit = false;
+  // Below this height of a view direction (y of the unit vector) a floor covers every
+  // direction of the current camera: the sky is not drawn there (NoteFloor).
+  float skyHiddenBelow = -2.f;
   // Shared by every draw of a pass.
-  Vec3 lightDir{0.f, -1.f, 0.f}, lightColor{0.f}, ambient{0.f}, fogColor{0.f};
+  Vec3 lightDir{0.f, -1.f, 0.f}, lightColor{0.f}, ambient{0.f}, ambientBelow{0.f}, fogColor{0.f};
   Vec2 fogRange{0.f, 1.f};
   float shadowStrength = 0.f;
   // The next draw's own values.
@@ -296,6 +370,14 @@ struct RenderSystem::Impl {
   void DrawScreenText();
   void DrawTextQuads(const TextLabel& label, const Mat4& model);
   void DrawMeshRenderer(const MeshRenderer& r, bool depthOnly, float inflate = 0.f, const Color* tint = nullptr);
+  // A mesh renderer in a camera pass with shadows on: the shadow look-up only over the
+  // part of its screen box that the casters' shadow can reach.
+  void DrawReceiver(const MeshRenderer& r);
+  void NoteFloor(const MeshRenderer& r, const GpuMesh& g, const Camera& cam);
+  void SetFogSplit(const Camera& cam);
+  // A rectangle in normalised device coordinates as whole pixels of the viewport,
+  // grown by a pixel (x0, y0, x1, y1; empty when x1 <= x0 or y1 <= y0).
+  std::array<GLint, 4> PixelRect(const Vec4& ndc) const;
   // Whether the renderer's mesh may show in the current pass (counted when it cannot).
   bool InView(const MeshRenderer& r);
   // `bounds`, when given, receives the world box of the skinned vertices.
@@ -344,6 +426,7 @@ bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) 
 
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
+  shadowDirty = {0, 0, kShadowMapSize, kShadowMapSize};  // a new map holds anything
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
   // Compared in the sampler, with bilinear blending of the four results.
@@ -488,6 +571,7 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
   glBindVertexArray(0);
   g.indexCount = int(idx.size());
   g.bounds = m->bounds();
+  g.coversTop = !bad && TopFilled(*m, g.bounds);
   return &g;
 }
 
@@ -540,6 +624,7 @@ Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog, 
     glUniform3f(p->Loc("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(p->Loc("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
     glUniform3f(p->Loc("uAmbient"), ambient.x, ambient.y, ambient.z);
+    glUniform3f(p->Loc("uAmbientBelow"), ambientBelow.x, ambientBelow.y, ambientBelow.z);
     glUniform3f(p->Loc("uFogColor"), fogColor.x, fogColor.y, fogColor.z);
     glUniform2f(p->Loc("uFogRange"), fogRange.x, fogRange.y);
     glUniform1f(p->Loc("uShadowStrength"), shadowStrength);
@@ -569,8 +654,8 @@ void RenderSystem::Impl::BindMaterial(const Material* m, bool instanced, const C
   const bool text = m->shader == "Text";
   const Texture* tex = textureOverride ? textureOverride : m->texture.get();
   const int texMode = text ? 2 : (tex && !tintOverride) ? 1 : 0;
-  const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit");
-  Program& p = Use(lit, texMode, shadowsOn, fog, m->IsBlended());
+  const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit") && !unfogged;
+  Program& p = Use(lit, texMode, shadowsOn && !unshadowed, fog, m->IsBlended());
   glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
   glUniform1f(p.Loc("uAlphaCut"), m->IsBlended() ? 0.004f : -1.f);
   glActiveTexture(GL_TEXTURE0);
@@ -651,28 +736,24 @@ void RenderSystem::Impl::DrawSky(const Camera& cam) {
     glUniform4f(sky.Loc("uTop"), top.r, top.g, top.b, top.a);
     glUniform4f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b, horizon.a);
     glUniform4f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+    // Bands that lie wholly below where a floor covers every direction are hidden.
+    int first = 0;
+    while (first + 2 < kDomeRings && kDomeHeights[first + 1] <= skyHiddenBelow) ++first;
+    const int offset = first * kDomeSegments * 6;
     glBindVertexArray(domeVao);
-    glDrawElements(GL_TRIANGLES, domeIndexCount, GL_UNSIGNED_INT, nullptr);
-    stats->triangles += domeIndexCount / 3;
+    glDrawElements(GL_TRIANGLES, domeIndexCount - offset, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(offset) * sizeof(uint32_t)));
+    stats->triangles += (domeIndexCount - offset) / 3;
   }
   stats->drawCalls++;
   glDepthMask(GL_TRUE);
 }
 
-// Rings of unit directions from straight down to straight up, at these heights (the
-// y of the direction): close together where the gradient bends, about the horizon and
-// the ends of its band (0.3 below, 0.35 above), so that colours blended linearly between
-// rings stay within a shade of the curve. Segments around: enough that a ring's chords
-// stay round on screen.
 void RenderSystem::Impl::MakeSkyDome() {
-  constexpr float kHeights[] = {-1.f,   -0.8f,  -0.6f,  -0.45f, -0.34f, -0.3f,  -0.26f, -0.22f, -0.18f, -0.14f,
-                                -0.1f,  -0.07f, -0.045f, -0.025f, -0.01f, 0.f,   0.01f,  0.025f, 0.045f, 0.07f,
-                                0.1f,   0.14f,  0.18f,  0.22f,  0.26f,  0.3f,   0.35f,  0.4f,   0.5f,   0.65f,
-                                0.8f,   1.f};
-  constexpr int kSegments = 48;
-  constexpr int kRings = int(sizeof kHeights / sizeof kHeights[0]);
+  constexpr int kSegments = kDomeSegments;
+  constexpr int kRings = kDomeRings;
   std::vector<Vec3> dirs;
-  for (float h : kHeights) {
+  for (float h : kDomeHeights) {
     const float r = std::sqrt(std::max(0.f, 1.f - h * h));
     for (int k = 0; k <= kSegments; ++k) {
       const float a = 2.f * Mathf::PI * float(k) / float(kSegments);
@@ -770,10 +851,16 @@ void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnl
 
 void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
   const LayerMask mask = cam.cullingMask;
+  skyHiddenBelow = -2.f;
   for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
     if (!mask.Contains(r->layer()) || (depthOnly && !r->castShadows)) continue;
     if (!InView(*r)) continue;
-    DrawMeshRenderer(*r, depthOnly);
+    if (depthOnly) {
+      DrawMeshRenderer(*r, true);
+      continue;
+    }
+    if (const GpuMesh* g = Upload(r->mesh.get()); g && g->coversTop) NoteFloor(*r, *g, cam);
+    DrawReceiver(*r);
   }
   for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
     if (!mask.Contains(r->layer()) || (depthOnly && !r->castShadows)) continue;
@@ -790,6 +877,151 @@ void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
   drawInstanced = false;
 }
 
+std::array<GLint, 4> RenderSystem::Impl::PixelRect(const Vec4& ndc) const {
+  const float x0 = float(viewport[0]) + (ndc.x * 0.5f + 0.5f) * float(viewport[2]);
+  const float y0 = float(viewport[1]) + (ndc.y * 0.5f + 0.5f) * float(viewport[3]);
+  const float x1 = float(viewport[0]) + (ndc.z * 0.5f + 0.5f) * float(viewport[2]);
+  const float y1 = float(viewport[1]) + (ndc.w * 0.5f + 0.5f) * float(viewport[3]);
+  auto clampX = [&](float x) { return GLint(Mathf::Clamp(x, float(viewport[0]), float(viewport[0] + viewport[2]))); };
+  auto clampY = [&](float y) { return GLint(Mathf::Clamp(y, float(viewport[1]), float(viewport[1] + viewport[3]))); };
+  return {clampX(std::floor(x0) - 1.f), clampY(std::floor(y0) - 1.f), clampX(std::ceil(x1) + 1.f),
+          clampY(std::ceil(y1) + 1.f)};
+}
+
+void RenderSystem::Impl::DrawReceiver(const MeshRenderer& r) {
+  const GpuMesh* g = Upload(r.mesh.get());
+  bool lit = r.materials.empty(), fogged = r.materials.empty();  // the default material is lit and fogged
+  for (const auto& m : r.materials) {
+    lit |= m && m->IsLit() && !m->IsBlended();
+    fogged |= m && m->fog && !m->IsBlended() && (m->shader == "Lit" || m->shader == "Unlit");
+  }
+  const bool shadow = shadowsOn && lit, fog = fogged && fogSplit;
+  if (!g || (!shadow && !fog)) {
+    DrawMeshRenderer(r, false);
+    return;
+  }
+  const MeshBounds box = ViewVolume::WorldBox(r.transform()->localToWorldMatrix(), g->bounds);
+  ViewVolume::Plane planes[12];
+  std::copy(frustum, frustum + 6, planes);
+  Vec4 wholeNdc;
+  if (!ViewVolume::ProjectedBounds(box, std::span(planes, 6), viewProj, wholeNdc)) {
+    DrawMeshRenderer(r, false);  // the cull let it through: draw it as it is
+    return;
+  }
+  using Rect = std::array<GLint, 4>;
+  const Rect whole = PixelRect(wholeNdc);
+  // Where the shadow look-up and the fog can matter; an empty rectangle where nothing does.
+  Rect shaded{0, 0, 0, 0}, misty{0, 0, 0, 0};
+  Vec4 ndc;
+  if (shadow) {
+    std::copy(shadowVolume, shadowVolume + 6, planes + 6);
+    if (ViewVolume::ProjectedBounds(box, std::span(planes, 12), viewProj, ndc)) shaded = PixelRect(ndc);
+  }
+  if (fog) {
+    planes[6] = fogNear;
+    if (ViewVolume::ProjectedBounds(box, std::span(planes, 7), viewProj, ndc)) misty = PixelRect(ndc);
+  } else {
+    misty = whole;
+  }
+  if (!shadow) shaded = whole;
+  // Cut the mesh's screen box along the rectangles' edges into at most 5 x 5 cells, each
+  // wholly in or out of each rectangle, and draw runs of like cells together.
+  auto cuts = [&](int lo, int hi, std::initializer_list<GLint> at) {
+    std::vector<GLint> c{GLint(lo), GLint(hi)};
+    for (GLint v : at)
+      if (v > lo && v < hi) c.push_back(v);
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    return c;
+  };
+  const std::vector<GLint> xs = cuts(whole[0], whole[2], {shaded[0], shaded[2], misty[0], misty[2]});
+  const std::vector<GLint> ys = cuts(whole[1], whole[3], {shaded[1], shaded[3], misty[1], misty[3]});
+  auto inside = [](const Rect& q, GLint x, GLint y) { return x >= q[0] && x < q[2] && y >= q[1] && y < q[3]; };
+  struct Piece {
+    Rect rect;
+    bool shadow, fog;
+  };
+  std::vector<Piece> pieces;
+  int64_t spared = 0;  // pixels spared a feature
+  for (size_t j = 0; j + 1 < ys.size(); ++j)
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      const bool sh = inside(shaded, xs[i], ys[j]), fo = inside(misty, xs[i], ys[j]);
+      const int64_t area = int64_t(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+      spared += area * ((shadow && !sh ? 1 : 0) + (fog && !fo ? 1 : 0));
+      Piece* last = pieces.empty() ? nullptr : &pieces.back();
+      if (last && i > 0 && last->shadow == sh && last->fog == fo && last->rect[1] == ys[j])
+        last->rect[2] = xs[i + 1];  // runs on along the row
+      else
+        pieces.push_back({{xs[i], ys[j], xs[i + 1], ys[j + 1]}, sh, fo});
+    }
+  // Each piece draws the mesh again: worth it only when it spares a good many pixels
+  // (a ground, a wall), not for a small thing.
+  constexpr int64_t kSplitPixels = 128 * 128;
+  if (spared < kSplitPixels || pieces.size() <= 1) {
+    unshadowed = pieces.size() == 1 && !pieces[0].shadow;
+    unfogged = pieces.size() == 1 && !pieces[0].fog;
+    DrawMeshRenderer(r, false);
+    unshadowed = unfogged = false;
+    return;
+  }
+  for (const Piece& p : pieces) {
+    unshadowed = !p.shadow;
+    unfogged = !p.fog;
+    glScissor(p.rect[0], p.rect[1], p.rect[2] - p.rect[0], p.rect[3] - p.rect[1]);
+    DrawMeshRenderer(r, false);
+  }
+  unshadowed = unfogged = false;
+  glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void RenderSystem::Impl::SetFogSplit(const Camera& cam) {
+  fogSplit = false;
+  if (!RenderSettings::fog || cam.orthographic || RenderSettings::fogStartDistance <= 0.f) return;
+  // A point's distance from the camera is at most its depth along the view times the
+  // stretch of the view's corner rays.
+  const Mat4 proj = cam.projectionMatrix();
+  const float tx = (1.f + std::abs(proj[2][0])) / std::abs(proj[0][0]);
+  const float ty = (1.f + std::abs(proj[2][1])) / std::abs(proj[1][1]);
+  // The view's eye is moved by a camera shake: give that back, both ways.
+  const float k = std::sqrt(1.f + tx * tx + ty * ty), shake = glm::length(cam.shakeOffset);
+  const float depth = 0.999f * (RenderSettings::fogStartDistance - shake * (1.f + k)) / k;
+  if (depth <= 0.f) return;
+  const Vec3 f = cam.transform()->forward();
+  fogNear = ViewVolume::Plane(f, -glm::dot(f, cameraPos) - depth);
+  fogSplit = true;
+}
+
+void RenderSystem::Impl::NoteFloor(const MeshRenderer& r, const GpuMesh& g, const Camera& cam) {
+  if (cam.orthographic) return;
+  for (const auto& m : r.materials)
+    if (m && m->IsBlended()) return;
+  // Level: its x and z axes horizontal and square to each other, its y axis straight up.
+  const Mat4& model = r.transform()->localToWorldMatrix();
+  const Vec3 ax = Vec3(model[0]), ay = Vec3(model[1]), az = Vec3(model[2]);
+  const float lx = glm::length(ax), lz = glm::length(az);
+  constexpr float kTol = 1e-4f;
+  if (lx <= 0.f || lz <= 0.f || ay.y <= 0.f || std::abs(ax.y) > kTol * lx || std::abs(az.y) > kTol * lz ||
+      std::abs(glm::dot(ax, az)) > kTol * lx * lz || std::abs(ay.x) + std::abs(ay.z) > kTol * ay.y)
+    return;
+  const Vec3 c = g.bounds.center();
+  const Vec3 top = Vec3(model * Vec4(c.x, g.bounds.max.y, c.z, 1.f));
+  const float dy = cameraPos.y - top.y;
+  if (dy <= 0.f) return;
+  // How far the face reaches around the camera, every way: to its nearest edge.
+  const Vec3 d = cameraPos - top;
+  const float reach = std::min(0.5f * g.bounds.size().x * lx - std::abs(glm::dot(d, ax / lx)),
+                               0.5f * g.bounds.size().z * lz - std::abs(glm::dot(d, az / lz)));
+  if (reach <= 0.f) return;
+  // The face must lie beyond the near plane wherever the view meets it.
+  const Mat4 proj = cam.projectionMatrix();
+  const float tx = 1.f / proj[0][0], ty = 1.f / proj[1][1];
+  if (dy / std::sqrt(1.f + tx * tx + ty * ty) <= cam.nearClipPlane) return;
+  // A direction s below level meets the face's plane dy / s away, dy sqrt(1 - s^2) / s
+  // out: within the face's reach and the far plane for every s at least this.
+  const float s = std::max(dy / std::sqrt(reach * reach + dy * dy), dy / cam.farClipPlane);
+  if (s < 1.f) skyHiddenBelow = std::max(skyHiddenBelow, -s);
+}
+
 void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   // An orthographic box along the light, centred a little ahead of the viewer so the
   // shadows near the camera get the map's resolution.
@@ -802,8 +1034,14 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   lightViewProj = proj * view;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-  glDisable(GL_SCISSOR_TEST);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // Only where casters were drawn last time is the map not clear: clearing just that
+  // (the rest stays clear) spares most of a megapixel.
+  if (shadowDirty[2] > shadowDirty[0] && shadowDirty[3] > shadowDirty[1]) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(shadowDirty[0], shadowDirty[1], shadowDirty[2] - shadowDirty[0], shadowDirty[3] - shadowDirty[1]);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
   BeginPass(lightViewProj);
   Use(false, 0, false, false);
   drawInstanced = false;
@@ -812,6 +1050,7 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.f);
   shadowRect = Vec4(1.f, 1.f, 0.f, 0.f);
+  shadowMinDepth = 1.f;
   for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
     if (r->castShadows && InView(*r)) {
       DrawMeshRenderer(*r, true);
@@ -841,9 +1080,20 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The texels drawn this time, with a texel to spare on each side for rounding.
+  if (shadowRect.x <= shadowRect.z && shadowRect.y <= shadowRect.w) {
+    const Vec4 t = glm::clamp(shadowRect, Vec4(0.f), Vec4(1.f)) * float(kShadowMapSize);
+    shadowDirty = {std::max(0, int(std::floor(t.x)) - 2), std::max(0, int(std::floor(t.y)) - 2),
+                   std::min(kShadowMapSize, int(std::ceil(t.z)) + 2), std::min(kShadowMapSize, int(std::ceil(t.w)) + 2)};
+  } else {
+    shadowDirty = {0, 0, 0, 0};
+  }
   // A little wider than what was drawn: the filtered lookup reads a texel either side.
   const float texel = 2.f / float(kShadowMapSize);
   shadowRect = glm::clamp(shadowRect + Vec4(-texel, -texel, texel, texel), Vec4(0.f), Vec4(1.f));
+  // What can be shadowed lies in the map's casters' rectangle, behind the nearest
+  // caster (less the depth bias) and before the far end of the map.
+  ViewVolume::ShadowPlanes(lightViewProj, shadowRect, shadowMinDepth - 0.01f, 1.f, shadowVolume);
 }
 
 void RenderSystem::Impl::CoverShadow(const Mat4& model, const MeshBounds& b) {
@@ -852,6 +1102,7 @@ void RenderSystem::Impl::CoverShadow(const Mat4& model, const MeshBounds& b) {
     const Vec4 c = m * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.f);
     const Vec2 t = Vec2(c.x, c.y) * 0.5f + 0.5f;  // orthographic: w is 1
     shadowRect = Vec4(glm::min(Vec2(shadowRect), t), glm::max(Vec2(shadowRect.z, shadowRect.w), t));
+    shadowMinDepth = std::min(shadowMinDepth, c.z * 0.5f + 0.5f);
   }
 }
 
@@ -1292,6 +1543,8 @@ void RenderSystem::DrawFrame() {
   im.lightColor = Vec3(lc.r, lc.g, lc.b) * li;
   const Color& amb = RenderSettings::ambientLight;
   im.ambient = {amb.r, amb.g, amb.b};
+  const Color below = RenderSettings::AmbientBelow();
+  im.ambientBelow = {below.r, below.g, below.b};
   const Color& fc = RenderSettings::fogColor;
   im.fogColor = {fc.r, fc.g, fc.b};
   im.fogRange = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
@@ -1308,9 +1561,15 @@ void RenderSystem::DrawFrame() {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
+    im.viewport[0] = vx;
+    im.viewport[1] = vy;
+    im.viewport[2] = vw;
+    im.viewport[3] = vh;
     im.BeginPass(cam->projectionMatrix() * cam->renderViewMatrix());
+    ViewVolume::ClipPlanes(im.viewProj, im.frustum);
     im.cameraPos = cam->transform()->position();
     im.cameraRot = cam->transform()->rotation();
+    im.SetFogSplit(*cam);
     switch (cam->clearFlags) {
       case CameraClearFlags::Skybox:
         // The sky is drawn after the opaque things, where they left the far depth.

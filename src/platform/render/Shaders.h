@@ -25,7 +25,8 @@ uniform vec3 uInflateCenter;
 uniform vec4 uColor;
 uniform vec3 uLightDir;  // where the light travels
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;        // from the sky, on a face looking straight up
+uniform vec3 uAmbientBelow;   // from the ground, on a face looking straight down
 uniform vec3 uCameraPos;
 // A pixel pays for what must be its own (the shadow lookup, the fog distance, a
 // texture) and for blending what the vertices worked out: the colour and the light,
@@ -56,16 +57,19 @@ void main() {
 #if LIT
   vec3 n = mat3(model) * aNormal;
   float len = length(n);
-  float ndl = len > 0.0 ? max(dot(n / len, -uLightDir), 0.0) : 0.0;
+  n = len > 0.0 ? n / len : vec3(0.0);
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  // Ambient from a hemisphere: the sky's from above, the ground's bounce from below.
+  vec3 ambient = mix(uAmbientBelow, uAmbient, n.y * 0.5 + 0.5);
 #if SHADOWS
-  vColor = vec4(c.rgb * uAmbient, c.a);
+  vColor = vec4(c.rgb * ambient, c.a);
   vSun = c.rgb * uLightColor * ndl;
   // The light's projection is orthographic (w = 1), so this is linear too. Surfaces
   // the light grazes get more bias, against shadow acne.
   vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
   vShadowPos.z -= 0.0015 + 0.004 * (1.0 - ndl);
 #else
-  vColor = vec4(c.rgb * (uAmbient + uLightColor * ndl), c.a);
+  vColor = vec4(c.rgb * (ambient + uLightColor * ndl), c.a);
 #endif
 #else
   vColor = c;

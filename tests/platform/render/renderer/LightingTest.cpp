@@ -1,0 +1,193 @@
+// Light, shadow and fog as the renderer works them out piece by piece (a ground drawn
+// in parts with and without the shadow look-up and the fog, sky left out under a
+// floor, ambient light from a hemisphere), checked against the rules they must keep.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderFixture.h"
+
+namespace {
+class LightingTest : public RenderTest {
+ protected:
+  static constexpr int kW = 640, kH = 360;
+  Camera* MakeCamera(const Vec3& pos, const Vec3& euler, CameraClearFlags flags) {
+    GameObject* go = GameObject::Create("Camera");
+    go->tag = "MainCamera";
+    go->transform()->SetPosition(pos);
+    go->transform()->SetEulerAngles(euler);
+    auto* cam = go->AddComponent<Camera>();
+    cam->clearFlags = flags;
+    cam->fieldOfView = 60.f;
+    return cam;
+  }
+  MeshRenderer* MakeRenderer(Mesh* mesh, const Color& c, const Vec3& pos, const Vec3& scale = Vec3(1.f)) {
+    GameObject* go = GameObject::Create("Thing");
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->SetMaterial(0, Material::Create("Lit", c));
+    return r;
+  }
+  Color Pixel(const std::vector<uint8_t>& px, int x, int y) const {
+    const uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1.f};
+  }
+};
+
+// Where a ray from `o` along `d` meets the box [lo, hi] (slab test).
+bool Hits(const Vec3& o, const Vec3& d, const Vec3& lo, const Vec3& hi) {
+  float t0 = 0.f, t1 = 1e9f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(d[a]) < 1e-9f) {
+      if (o[a] < lo[a] || o[a] > hi[a]) return false;
+      continue;
+    }
+    float ta = (lo[a] - o[a]) / d[a], tb = (hi[a] - o[a]) / d[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  return t0 <= t1;
+}
+
+// A wide ground under a short fog and a caster's shadow: it is drawn in pieces (the
+// shadow look-up only about the shadow, the fog only beyond where it starts), and every
+// ground pixel must still show what the one rule says: the lit or shadowed colour,
+// fogged by its distance from the camera.
+TEST_F(LightingTest, AGroundDrawnInPiecesKeepsTheShadowAndFogRules) {
+  RequireDevice(kW, kH);
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.8f, 0.3f, 0.8f, 1.f};
+  RenderSettings::fogStartDistance = 9.f;  // a short ramp: a wrong distance shows
+  RenderSettings::fogEndDistance = 16.f;
+  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1.f};
+  GameObject* sunObject = GameObject::Create("Sun");
+  auto* sun = sunObject->AddComponent<Light>();
+  sun->shadowStrength = 1.f;
+  sunObject->transform()->SetEulerAngles({60.f, 30.f, 0.f});
+  const float grey = 0.6f;  // lit by sun and sky it stays below white
+  MeshRenderer* ground = MakeRenderer(Mesh::CreatePlane(400.f), Color(grey, grey, grey, 1.f), Vec3(0.f));
+  ground->castShadows = false;
+  const Vec3 boxCentre{0.5f, 1.5f, 6.f}, boxHalf{0.75f};
+  MakeRenderer(Mesh::CreateCube(), Color::White(), boxCentre, boxHalf * 2.f);
+  Camera* cam = MakeCamera({0, 3, -2}, {20, 0, 0}, CameraClearFlags::Skybox);
+  engine->Frame();
+  // The shadow map's box, the sky, the ground in more than one piece.
+  ASSERT_GT(render->stats().drawCalls, 4) << "the ground was drawn whole: the pieces go untested";
+  const std::vector<uint8_t> px = render->ReadPixels();
+
+  const Vec3 toSun = -sun->direction();
+  const float ndl = std::max(0.f, toSun.y);
+  const Vec3 camPos = cam->transform()->position();
+  int lit = 0, shadowed = 0, fogged = 0;
+  for (int y = 2; y < kH; y += 7)
+    for (int x = 2; x < kW; x += 7) {
+      const Ray ray = cam->ScreenPointToRay({float(x) + 0.5f, float(y) + 0.5f});
+      if (ray.direction.y > -0.02f) continue;  // sky, or ground at the horizon
+      const Vec3 p = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+      // Leave out the box itself and the soft edge of its shadow.
+      if (Hits(camPos, p - camPos, boxCentre - boxHalf - 0.1f, boxCentre + boxHalf + 0.1f)) continue;
+      const bool inShadow = Hits(p, toSun, boxCentre - boxHalf + 0.2f, boxCentre + boxHalf - 0.2f);
+      if (!inShadow && Hits(p, toSun, boxCentre - boxHalf - 0.25f, boxCentre + boxHalf + 0.25f)) continue;
+      const float light = grey * (0.3f + (inShadow ? 0.f : ndl));
+      const float f = RenderSettings::FogAmount(glm::distance(p, camPos));
+      const Color want{light + (0.8f - light) * f, light + (0.3f - light) * f, light + (0.8f - light) * f, 1.f};
+      const Color got = Pixel(px, x, y);
+      EXPECT_TRUE(Near(got, want, 0.035f)) << "pixel " << x << "," << y << " (ground at " << p.x << ", " << p.z
+                                           << (inShadow ? ", in the shadow" : "") << ") reads " << Describe(got)
+                                           << ", the rule says " << Describe(want);
+      (inShadow ? shadowed : lit)++;
+      fogged += f > 0.f && f < 1.f;
+    }
+  EXPECT_GT(shadowed, 10);
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(fogged, 100);
+}
+
+// The sky is left out below where a floor hides every direction; wherever no floor
+// covers the view the sky must still be drawn. Each case first fills the target with a
+// colour neither sky nor floor has, then draws with the sky: none of it may be left.
+TEST_F(LightingTest, TheSkyShowsWhereverNoFloorCoversIt) {
+  RequireDevice(kW, kH);
+  RenderSettings::skyTopColor = {0.1f, 0.3f, 0.9f, 1.f};
+  RenderSettings::skyHorizonColor = {0.8f, 0.9f, 1.f, 1.f};
+  RenderSettings::skyBottomColor = {0.4f, 0.4f, 0.4f, 1.f};
+  const Color marker{1.f, 0.f, 1.f, 1.f};
+  // A floor with a square hole in the middle: four slabs around it, one flat mesh.
+  Mesh* holed = Engine::Current().CreateAsset<Mesh>();
+  for (const Vec4& r : {Vec4(-10, -10, 10, -2), Vec4(-10, 2, 10, 10), Vec4(-10, -2, -2, 2), Vec4(2, -2, 10, 2)}) {
+    const int base = int(holed->vertices.size());
+    holed->vertices.insert(holed->vertices.end(), {{r.x, 0, r.y}, {r.z, 0, r.y}, {r.z, 0, r.w}, {r.x, 0, r.w}});
+    for (int k : {0, 2, 1, 0, 3, 2}) holed->indices.push_back(base + k);
+  }
+  holed->normals.assign(holed->vertices.size(), Vector3::up);
+  struct Case {
+    const char* what;
+    Mesh* (*mesh)();
+    Vec3 position, scale, floorEuler, camPos, camEuler;
+  };
+  const Case cases[] = {
+      {"a wide plane all round", [] { return Mesh::CreatePlane(400.f); }, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 2, 0}, {5, 0, 0}},
+      {"a small plane: sky past its edge", [] { return Mesh::CreatePlane(30.f); }, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 2, 0}, {5, 0, 0}},
+      {"near the edge of a box floor, looking out", [] { return Mesh::CreateCube(); }, {0, -0.5f, 0}, {80, 1, 80}, {0, 0, 0},
+       {0, 2, 37}, {10, 0, 0}},
+      {"under the floor", [] { return Mesh::CreatePlane(400.f); }, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, -3, 0}, {-5, 0, 0}},
+      {"a tilted floor", [] { return Mesh::CreatePlane(400.f); }, {0, 0, 0}, {1, 1, 1}, {8, 0, 0}, {0, 2, 0}, {5, 0, 0}},
+      {"so close to the floor that the near plane cuts it", [] { return Mesh::CreatePlane(400.f); }, {0, 0, 0}, {1, 1, 1},
+       {0, 0, 0}, {0, 0.12f, 0}, {60, 0, 0}},
+      {"a hole in the floor", nullptr, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 3, 0}, {90, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer* floor = MakeRenderer(c.mesh ? c.mesh() : holed, {0.2f, 0.7f, 0.2f, 1.f}, c.position, c.scale);
+    floor->transform()->SetEulerAngles(c.floorEuler);
+    Camera* cam = MakeCamera(c.camPos, c.camEuler, CameraClearFlags::SolidColor);
+    cam->backgroundColor = marker;
+    engine->Frame();
+    cam->clearFlags = CameraClearFlags::Skybox;
+    engine->Frame();
+    const std::vector<uint8_t> px = render->ReadPixels();
+    int left = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (Near(Pixel(px, x, y), marker, 0.02f) && left++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+    EXPECT_EQ(left, 0) << "pixels neither sky nor floor, the first at " << firstX << "," << firstY;
+    Destroy(floor->gameObject());
+    Destroy(cam->gameObject());
+    engine->Frame();
+  }
+}
+
+// Ambient light from a hemisphere: a face looking up takes the sky's, one looking down
+// the ground's bounce, one looking level the blend of the two.
+TEST_F(LightingTest, AmbientLightOnAFaceFollowsWhichWayItLooks) {
+  RequireDevice(kW, kH);
+  RenderSettings::ambientLight = {0.5f, 0.5f, 0.6f, 1.f};
+  RenderSettings::groundColor = {0.2f, 0.8f, 0.2f, 1.f};
+  MakeRenderer(Mesh::CreateCube(), Color::White(), Vec3(0.f), Vec3(2.f));  // no light: ambient alone
+  struct Case {
+    const char* face;
+    Vec3 camPos, camEuler;
+    float up;
+  } cases[] = {{"top", {0, 5, 0}, {90, 0, 0}, 1.f}, {"bottom", {0, -5, 0}, {-90, 0, 0}, -1.f},
+               {"front", {0, 0, -5}, {0, 0, 0}, 0.f}, {"side", {5, 0, 0}, {0, -90, 0}, 0.f}};
+  for (const Case& c : cases) {
+    Camera* cam = MakeCamera(c.camPos, c.camEuler, CameraClearFlags::SolidColor);
+    engine->Frame();
+    const Color got = render->ReadPixel(kW / 2, kH / 2), want = RenderSettings::AmbientFacing(c.up);
+    EXPECT_TRUE(Near(got, want, 0.02f)) << c.face << " face reads " << Describe(got) << ", wants " << Describe(want);
+    Destroy(cam->gameObject());
+    engine->Frame();
+  }
+  // From below the ground returns less than the sky gives, in its own hue.
+  const Color below = RenderSettings::AmbientBelow();
+  EXPECT_LT(below.r, 0.5f * 0.6f);
+  EXPECT_GT(below.g, below.r);
+}
+}  // namespace
