@@ -335,7 +335,7 @@ struct RenderSystem::Impl {
   float skyHiddenBelow = -2.f;
   // Shared by every draw of a pass.
   Vec3 lightDir{0.f, -1.f, 0.f}, lightColor{0.f}, ambient{0.f}, ambientBelow{0.f}, fogColor{0.f};
-  Vec2 fogRange{0.f, 1.f};
+  Vec2 fogRange{0.f, 0.f};  // scale and offset of the distance (see the fragment shader)
   float shadowStrength = 0.f;
   // The next draw's own values.
   bool drawInstanced = false;
@@ -733,9 +733,9 @@ void RenderSystem::Impl::DrawSky(const Camera& cam) {
     stats->triangles += 1;
   } else {
     glUniformMatrix4fv(sky.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform4f(sky.Loc("uTop"), top.r, top.g, top.b, top.a);
-    glUniform4f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b, horizon.a);
-    glUniform4f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
+    glUniform3f(sky.Loc("uTop"), top.r, top.g, top.b);
+    glUniform3f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b);
+    glUniform3f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b);
     // Bands that lie wholly below where a floor covers every direction are hidden.
     int first = 0;
     while (first + 2 < kDomeRings && kDomeHeights[first + 1] <= skyHiddenBelow) ++first;
@@ -1547,7 +1547,11 @@ void RenderSystem::DrawFrame() {
   im.ambientBelow = {below.r, below.g, below.b};
   const Color& fc = RenderSettings::fogColor;
   im.fogColor = {fc.r, fc.g, fc.b};
-  im.fogRange = {RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+  {
+    const float start = RenderSettings::fogStartDistance;
+    const float scale = 1.f / std::max(RenderSettings::fogEndDistance - start, 1e-4f);
+    im.fogRange = {scale, -start * scale};
+  }
   im.shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.f;
   for (Camera* cam : cams) {
     const Vec4 r = cam->pixelRect();

@@ -103,7 +103,7 @@ uniform vec4 uShadowRect;  // where casters were drawn in the map: min x, min y,
 #if FOG
 in vec3 vEye;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;  // start, end
+uniform vec2 uFogRange;  // 1 / (end - start), -start / (end - start): the amount is linear in the distance
 #endif
 #if TEX_MODE != 0
 in vec2 vUV;
@@ -134,7 +134,7 @@ void main() {
 #endif
 #if FOG
   float d = length(vEye);
-  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  float f = clamp(d * uFogRange.x + uFogRange.y, 0.0, 1.0);
   c.rgb = mix(c.rgb, uFogColor, f);
 #endif
   fragColor = c;
@@ -148,10 +148,10 @@ void main() {
 inline constexpr const char* kSkyDomeVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;  // a unit direction from the viewer
 uniform mat4 uViewProj;
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-uniform vec4 uBottom;
-out vec4 vColor;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec3 vColor;  // the sky is opaque: three colours a pixel to blend, not four
 void main() {
   // The horizon band stays a little wide so the fogged ground meets it softly: up to
   // 0.35 above, 0.3 below, each a smoothstep.
@@ -165,9 +165,9 @@ void main() {
 
 inline constexpr const char* kSkyDomeFragment = R"(#version 330 core
 precision mediump float;
-in vec4 vColor;
+in vec3 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // A sky picture: one triangle over the whole viewport at the far plane, coloured by the
