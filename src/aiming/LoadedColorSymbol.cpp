@@ -62,8 +62,25 @@ void LoadedColorSymbol::MarkMissile(Bullet* bullet) {
 
 void LoadedColorSymbol::Start() { _gun = GetComponent<PlayerGun>(); }
 
+void LoadedColorSymbol::MarkScope(PlayerGun* gun) {
+  MeshRenderer* scope = gun->ScopeRenderer();
+  if (!scope || !scope->mesh) return;
+  // The scope wears the loaded colour once a reload is done, and is black otherwise.
+  Bullet* b = gun->LoadedBullet();
+  const ColorSymbol s = gun->HasBulletLoaded() && b && !b->IsShot() ? SymbolOf(b->color) : ColorSymbol::None;
+  if (ColorSymbolMark* mark = ColorSymbolMark::Find(scope->gameObject())) {
+    mark->SetSymbol(s);
+  } else if (s != ColorSymbol::None) {
+    const MeshBounds box = scope->mesh->bounds();
+    ColorSymbolMark::Attach(scope->gameObject(), s, box.center(), box.size(),
+                            ColorSymbolMark::Sides | ColorSymbolMark::Top);
+  }
+}
+
 void LoadedColorSymbol::LateUpdate() {
   if (!_gun) _gun = GetComponent<PlayerGun>();
-  if (PlayerGun* gun = _gun.get())
-    if (Bullet* b = gun->LoadedBullet(); b && !b->IsShot()) MarkMissile(b);
+  PlayerGun* gun = _gun.get();
+  if (!gun) return;
+  if (Bullet* b = gun->LoadedBullet(); b && !b->IsShot()) MarkMissile(b);
+  MarkScope(gun);
 }

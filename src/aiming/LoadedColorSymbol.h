@@ -1,6 +1,7 @@
-// Puts the symbol of the loaded colour on the loaded missile (flat on its sides and
-// top, see ColorSymbolMark), following every reload and swap; it only reads what the
-// gun reports as loaded, so it fits any launcher model. Sits on the gun's object.
+// Puts the symbol of the loaded colour on the loaded missile and on the launcher's
+// scope (flat on their sides and top, see ColorSymbolMark), following every reload,
+// swap and recolour; it only reads what the gun reports (the loaded missile, the
+// scope's renderer), so it fits any launcher model. Sits on the gun's object.
 // Also the one rule for which symbol a colour of the gun shows.
 #pragma once
 
@@ -24,6 +25,8 @@ class LoadedColorSymbol : public Behaviour {
   static ColorSymbol SymbolOf(const Color& c);
   // Marks a missile with the symbol of its colour (the box from its model's bounds).
   static void MarkMissile(Bullet* bullet);
+  // Marks the gun's scope with the loaded colour's symbol while it wears that colour.
+  static void MarkScope(PlayerGun* gun);
 
  private:
   Ref<PlayerGun> _gun;

@@ -14,6 +14,7 @@
 #include "common/ColorSymbol.h"
 #include "flow/GameScene.h"
 #include "hud/ColorSymbolIcon.h"
+#include "platform/render/MeshRenderer.h"
 #include "projectiles/Bullet.h"
 #include "ScenarioFixture.h"
 
@@ -50,6 +51,12 @@ Seen Look(PlayerGun* gun, bool on) {
   const ColorSymbolMark* missile = loaded ? ColorSymbolMark::Find(loaded->gameObject()) : nullptr;
   if (!missile || missile->symbol != LoadedColorSymbol::SymbolOf(gun->CurrentColor()) || missile->shown() != on)
     s.wrong.push_back("the loaded missile's mark");
+  // The launcher's scope wears the loaded colour, and its symbol.
+  const MeshRenderer* scope = gun->ScopeRenderer();
+  const ColorSymbolMark* scopeMark = scope ? ColorSymbolMark::Find(scope->gameObject()) : nullptr;
+  if (!scopeMark || !loaded || scopeMark->symbol != LoadedColorSymbol::SymbolOf(loaded->color) ||
+      scopeMark->shown() != on)
+    s.wrong.push_back("the scope's mark");
   for (ColorSymbolIcon* icon : FindObjectsOfType<ColorSymbolIcon>()) {
     if (!icon->gameObject()->activeInHierarchy()) continue;
     ++s.icons;
