@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
+#include <string_view>
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -53,10 +53,15 @@ std::string Normalise(const std::string& path) {
   if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos ||
       path.find('\0') != std::string::npos)
     return {};
+  // Every reference in every file comes through here: split by hand (a string stream
+  // costs a locale each time).
   std::string out;
-  std::stringstream ss(path);
-  std::string seg;
-  while (std::getline(ss, seg, '/')) {
+  out.reserve(path.size());
+  for (size_t from = 0; from <= path.size();) {
+    size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    const std::string_view seg(path.data() + from, to - from);
+    from = to + 1;
     if (seg.empty() || seg == ".") continue;
     if (seg == "..") return {};
     if (!out.empty()) out += '/';

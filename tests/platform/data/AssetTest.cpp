@@ -65,6 +65,24 @@ TEST_F(DataFixture, VariableTakesItsInitialValueOnLoadAndKeepsItsLiveValueAcross
   EXPECT_EQ(db->Load<TestVariable>("Coins.json"), config->coins.get());
 }
 
+// A file named in other spellings is the same file; a path that leaves the assets
+// folder names nothing.
+TEST_F(DataFixture, PathSpellingsNameTheOneFileOrNone) {
+  AssetDatabase mem("unused", false);
+  mem.SetReportToLog(false);
+  mem.SetFileReader([](const std::string& path, std::string& text) {
+    if (path != "colors/red.json") return false;
+    text = R"({"type": "TestColor", "fields": {"color": [1, 0, 0]}})";
+    return true;
+  });
+  Asset* red = mem.Load("colors/red.json");
+  ASSERT_TRUE(red);
+  for (const char* same : {"./colors/red.json", "colors//red.json", "colors/./red.json", "colors/red.json/"})
+    EXPECT_EQ(mem.Load(same), red) << same;
+  for (const char* none : {"colors/red.json/..", "colors/../colors/red.json", "/colors/red.json", "colors\\red.json", "", "/", "./"})
+    EXPECT_EQ(mem.Load(none), nullptr) << none;
+}
+
 // Files may name each other in a circle: each gets the other's shared instance.
 TEST_F(DataFixture, CircularReferencesBetweenFilesLoad) {
   std::map<std::string, std::string> files = {
