@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/CornerShade.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -260,6 +261,18 @@ FigureData FigureBuilder::Build(const FigureDescription& desc) {
     d.mesh.subMeshCount.push_back(int(d.mesh.indices.size()) - start);
   }
   for (const FigureBone& b : d.bones) d.mesh.bindposes.push_back(glm::translate(Mat4(1.f), -b.restPosition));
+  // Where parts meet (the head on the torso, the arms beside it, the legs under the
+  // hips) the corners darken softly.
+  {
+    std::vector<MeshBounds> solids;
+    for (BodyPartType t : order) {
+      const FigurePart& p = d.parts[size_t(t)];
+      const Vec3 c = d.bones[size_t(p.bone)].restPosition + p.center;
+      const Vec3 half = Vec3(float(p.countX), float(p.countY), float(p.countZ)) * (vs * 0.5f);
+      solids.push_back({c - half, c + half});
+    }
+    CornerShade::Bake(d.mesh.vertices, d.mesh.normals, d.mesh.indices, solids, vs, d.mesh.colors);
+  }
 
   // ---- extras ----
   for (const FigureExtraDesc& e : desc.extras) {

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/CornerShade.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -145,6 +146,11 @@ PropData PropBuilder::Build(const PropDescription& desc) {
         }
   }
   d.touch = {(bodyMin + bodyMax) * 0.5f, bodyMax - bodyMin + Vec3(2.f * kTouchMargin)};
+  // Where the boxes meet, the corners darken softly.
+  std::vector<MeshBounds> solids;
+  for (const PropBoxDesc& b : desc.boxes) solids.push_back({b.offset - b.size * vs * 0.5f, b.offset + b.size * vs * 0.5f});
+  CornerShade::Bake(d.body.vertices, d.body.normals, d.body.indices, solids, vs, d.body.colors);
+  for (PropGroup& g : d.groups) CornerShade::Bake(g.mesh.vertices, g.mesh.normals, g.mesh.indices, solids, vs, g.mesh.colors);
   return d;
 }
 
