@@ -31,7 +31,25 @@ TEST_P(AimViewTest, LauncherAndScopeLeaveTheAimClear) {
   ScenarioRun run(c.level, "Game", 0.05f, 1, {float(c.width), float(c.height)});
   if (!run.rendering) GTEST_SKIP() << "no offscreen rendering here";
   const float cx = c.width * 0.5f, cy = c.height * 0.5f;
+  RenderSystem* render = run.session->render();
+  auto index = [&](int x, int y) { return size_t((y * c.width + x) * 4); };
+  auto darkIn = [&](const std::vector<uint8_t>& px, int x, int y) {
+    const size_t i = index(x, y);
+    return px[i] < 20 && px[i + 1] < 20 && px[i + 2] < 20;
+  };
+  const float r = 0.5f * float(std::min(c.width, c.height));
+  // At every height outside the lens the mask hides the world, the ground just past
+  // the scope's near plane too (the interface is drawn over the world's depth).
+  auto seenAtLeftEdge = [&](const std::vector<uint8_t>& px) {
+    int seen = 0;
+    for (int y = 0; y < c.height; ++y) seen += std::abs(float(y) - cy) > 0.3f * r && !darkIn(px, 1, y);
+    return seen;
+  };
   run.Run(0.5f);
+  if (c.sniper) {
+    run.Run(2.f);  // faded in, at rest, before the first touch
+    EXPECT_EQ(seenAtLeftEdge(render->ReadPixels()), 0) << "the world shows through the mask at rest";
+  }
   run.Press(cx, cy);  // the first touch starts play
   run.Run(0.1f);
   run.Release();
@@ -50,7 +68,6 @@ TEST_P(AimViewTest, LauncherAndScopeLeaveTheAimClear) {
   // The world held still, so that two frames differ by the launcher alone.
   Time::SetTimeScale(0.f);
   run.Run(0.1f);
-  RenderSystem* render = run.session->render();
   const std::vector<uint8_t> with = render->ReadPixels();
   const std::vector<Renderer*> launcher = gun->gameObject()->GetComponentsInChildren<Renderer>();
   ASSERT_FALSE(launcher.empty());
@@ -62,7 +79,6 @@ TEST_P(AimViewTest, LauncherAndScopeLeaveTheAimClear) {
   ASSERT_EQ(with.size(), size_t(c.width * c.height * 4));
   ASSERT_EQ(without.size(), with.size());
 
-  auto index = [&](int x, int y) { return size_t((y * c.width + x) * 4); };
   auto launcherAt = [&](int x, int y) {
     const size_t i = index(x, y);
     int d = 0;
@@ -89,17 +105,14 @@ TEST_P(AimViewTest, LauncherAndScopeLeaveTheAimClear) {
   // a third of the lens.
   EXPECT_LT(launcherPixels, c.width * c.height / 1000) << "no launcher in the scope";
   // Black to every edge outside the lens, the view inside it.
-  auto dark = [&](int x, int y) {
-    const size_t i = index(x, y);
-    return with[i] < 20 && with[i + 1] < 20 && with[i + 2] < 20;
-  };
-  const float r = 0.5f * float(std::min(c.width, c.height));
+  auto dark = [&](int x, int y) { return darkIn(with, x, y); };
   EXPECT_TRUE(dark(1, 1));
   EXPECT_TRUE(dark(c.width - 2, c.height - 2));
   EXPECT_TRUE(dark(1, c.height - 2));
   EXPECT_TRUE(dark(int(cx + 0.75f * r), int(cy + 0.75f * r))) << "outside the circle, inside its square";
   EXPECT_FALSE(dark(int(cx + 0.5f * r), int(cy - 0.5f * r))) << "inside the lens";
   EXPECT_FALSE(dark(int(cx - 0.5f * r), int(cy + 0.5f * r))) << "inside the lens";
+  EXPECT_EQ(seenAtLeftEdge(with), 0) << "the world shows through the mask while aiming";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, AimViewTest,
