@@ -12,6 +12,7 @@
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "characters/VoxelColor.h"
+#include "flow/GameConfig.h"
 #include "flow/GameManager.h"
 #include "flow/Index.h"
 #include "flow/LevelColorCheck.h"
@@ -54,13 +55,32 @@ void CheckStartScene(AssetDatabase& db, std::vector<std::string>& out) {
     out.push_back(file + ": expected an object with a GameManager that names the game config");
 }
 
-
 void CheckContent(AssetDatabase& db, std::vector<std::string>& out) {
   CheckStartScene(db, out);
+  CheckLevelList(db, out);
   CheckLevelColors(db, out);
   CheckColorSymbols(db, out);
 }
 }  // namespace
+
+// The config names its levels by file and the game builds each when it is first
+// played, so the check that every entry is a level template is made here.
+void CheckLevelList(AssetDatabase& db, std::vector<std::string>& out) {
+  GameConfig* config = db.LoadByType<GameConfig>();
+  if (!config) return;  // missing, or refused with its own lines
+  const std::string file = std::string(GameConfig::StaticTypeName()) + ".json";
+  for (size_t i = 0; i < config->levels.size(); ++i) {
+    const std::string& path = config->levels[i].asset;
+    if (path.empty()) continue;
+    const std::string place = file + ": levels[" + std::to_string(i) + "].asset: ";
+    GameObject* root = db.LoadTemplate(path);
+    if (!root) {
+      if (db.ProblemsOf(path).empty()) out.push_back(place + "expected a level template file, found no '" + path + "'");
+      continue;  // a refused level file is listed with its own problems
+    }
+    if (!root->GetComponent<Level>()) out.push_back(place + "expected a level template, '" + path + "' has no Level on its root");
+  }
+}
 
 void CheckColorSymbols(AssetDatabase& db, std::vector<std::string>& out) {
   // Every colour file of the folder, wherever it sits (levels keep their own paints).

@@ -25,5 +25,8 @@ int RunValidate(const AppOptions& options);
 // the registry's rainbow symbol must give each colour a symbol of its own. Adds one
 // line a problem.
 void CheckColorSymbols(AssetDatabase& db, std::vector<std::string>& out);
+// Every entry of the game config's level list names a level template (the game builds
+// each level when it is first played, so a wrong entry would show only then).
+void CheckLevelList(AssetDatabase& db, std::vector<std::string>& out);
 // Parses the command line and runs; what main() returns.
 int AppMain(const std::vector<std::string>& args);

@@ -11,13 +11,29 @@ class GameConfig : public Asset {
   CS_OBJECT(GameConfig)
 
  public:
-  std::vector<Ref<Level>> levels;
+  // One entry of the list, authored as {"asset": "levels/Village.json"}. The level's
+  // template is built the first time the level is asked for, not when the config is
+  // read: a list of two dozen dressed levels would otherwise all be built before the
+  // first frame. A level made in code is set directly.
+  struct Entry {
+    std::string asset;
+    Ref<Level> level;
+    bool tried = false;  // the file was loaded (or refused) once; not asked again
+    Entry() = default;
+    Entry(Level* l) : level(l) {}  // NOLINT: code-built lists read as lists of levels
+    void Fields(FieldVisitor& v) { Visit(v, "asset", asset); }
+  };
+  std::vector<Entry> levels;
 
   void Fields(FieldVisitor& v) override { Visit(v, "levels", levels); }
-  // A game without a level to play would wait for ever: at least one, each set.
+  // A game without a level to play would wait for ever: at least one, each named.
   void CollectProblems(std::vector<std::string>& out) const override {
     if (levels.empty()) out.push_back("levels: expected at least one level template");
     for (size_t i = 0; i < levels.size(); ++i)
-      if (!levels[i].WasSet()) out.push_back("levels[" + std::to_string(i) + "]: expected a level template");
+      if (levels[i].asset.empty() && !levels[i].level)
+        out.push_back("levels[" + std::to_string(i) + "]: expected a level template (e.g. {\"asset\": \"levels/Village.json\"})");
   }
+  // The level of entry i, its template built on first use; nullptr when i is out of
+  // range or the file is missing, refused, or holds no Level (said once, in the log).
+  Level* LevelAt(size_t i);
 };

@@ -39,8 +39,10 @@ void GameManager::Start() {
   Haptics::SetEnabled(false);  // haptic feedback stays off for the whole run
   EnsureLoaded();
   if (config) {
+    // Levels are built as they are asked for: this reads the list only up to the
+    // first sniper level.
     for (size_t i = 0; i < config->levels.size(); ++i) {
-      const Level* level = config->levels[i].get();
+      const Level* level = config->LevelAt(i);
       if (level && level->type == LevelType::Sniper) {
         firstSniperLevelIndex = int(i);
         break;
@@ -100,7 +102,7 @@ Level* GameManager::GetLevel() {
   // Past the end, the tutorials and the first real level (entries 0..2) are not
   // chosen again: play loops over entry 3 onward.
   const int entry = (i < n || n <= 3) ? i % n : 3 + (i - 3) % (n - 3);
-  return config->levels[size_t(entry)].get();
+  return config->LevelAt(size_t(entry));
 }
 
 void GameManager::LoadScene() { SceneManager::LoadScene(SceneManager::activeSceneName()); }

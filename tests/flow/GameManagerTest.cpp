@@ -109,10 +109,10 @@ TEST_F(GameManagerTest, LevelChoice) {
       {3, 5, 2},  {3, 2, 2},  {1, 7, 0},   {4, 4, 3},   {4, 9, 3},   {0, 0, -1},  {0, 5, -1},
   };
   for (const Case& c : cases) {
-    std::vector<Ref<Level>> all = config->levels;
+    std::vector<GameConfig::Entry> all = config->levels;
     config->levels.assign(all.begin(), all.begin() + c.n);
     gm()->LevelIndex = c.index;
-    Level* expected = c.entry < 0 ? nullptr : all[size_t(c.entry)].get();
+    Level* expected = c.entry < 0 ? nullptr : all[size_t(c.entry)].level.get();
     EXPECT_EQ(gm()->GetLevel(), expected) << "n = " << c.n << ", index " << c.index;
     config->levels = all;
   }
@@ -197,7 +197,7 @@ TEST_F(GameManagerTest, LevelAskedForBeforeTheFirstFrameFollowsTheSavedProgress)
   Restart();
   EXPECT_EQ(indexSeen, 4);
   ASSERT_NE(asked, nullptr);
-  EXPECT_EQ(asked, config->levels[4].get());
+  EXPECT_EQ(asked, config->LevelAt(4));
   EXPECT_EQ(gm()->LevelIndex, 4);
 }
 

@@ -1,10 +1,12 @@
 // Every authored level and the scenes load without a data error, and the bot plays
 // the first tutorial to a win, the same way twice.
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "aiming/AimController.h"
+#include "app/App.h"
 #include "aiming/PlayerGun.h"
 #include "app/PlaytestBot.h"
 #include "characters/VoxelColorCharacter.h"
@@ -26,7 +28,11 @@ namespace {
 TEST(Content, AssetsValidate) {
   RegisterAllTypes();
   std::ostringstream out;
-  EXPECT_EQ(ValidateAssets(AssetDatabase::DefaultRoot(), out, CheckLevelColors), 0) << out.str();
+  auto checks = [](AssetDatabase& db, std::vector<std::string>& problems) {
+    CheckLevelColors(db, problems);
+    CheckLevelList(db, problems);
+  };
+  EXPECT_EQ(ValidateAssets(AssetDatabase::DefaultRoot(), out, checks), 0) << out.str();
 }
 
 TEST(Content, EveryLevelSetsUpInTheGameScene) {
@@ -60,6 +66,52 @@ TEST(Content, EveryLevelSetsUpInTheGameScene) {
     EXPECT_FALSE(lv->allColorsThatExisted.empty());
     EXPECT_EQ(aim->Gun()->zoomLevel > 0.f, lv->type == LevelType::Sniper);
   }
+}
+
+// The start builds the list's levels only up to the first sniper level (the win
+// screen's progress needs its place); every other level is built when first asked
+// for, once.
+TEST(Content, LevelsAreBuiltWhenFirstAskedFor) {
+  ScenarioRun run(0, "Game");
+  run.Run(0.2f);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  GameConfig* config = gm->config.get();
+  ASSERT_NE(config, nullptr);
+  ASSERT_GT(config->levels.size(), size_t(gm->firstSniperLevelIndex + 1));
+  EXPECT_EQ(config->LevelAt(size_t(gm->firstSniperLevelIndex))->type, LevelType::Sniper);
+  const size_t last = config->levels.size() - 1;
+  EXPECT_FALSE(config->levels[last].level) << "the last level was built at start";
+  Level* level = config->LevelAt(last);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->gameObject()->isPrototype());
+  EXPECT_EQ(config->LevelAt(last), level);
+  EXPECT_EQ(config->LevelAt(config->levels.size()), nullptr);
+}
+
+// validate names each entry of the level list that is not a level template.
+TEST(Content, TheLevelListNamesLevelTemplates) {
+  RegisterAllTypes();
+  const std::map<std::string, std::string> files = {
+      {"GameConfig.json",
+       R"({"type": "GameConfig", "fields": {"levels": [{"asset": "levels/A.json"}, {"asset": "levels/Gone.json"}, {"asset": "levels/Plain.json"}]}})"},
+      {"levels/A.json", R"({"name": "A", "components": [{"type": "Level"}]})"},
+      {"levels/Plain.json", R"({"name": "Plain"})"},
+  };
+  Engine engine;
+  AssetDatabase db("fixture-assets", false);
+  db.SetReportToLog(false);
+  db.SetFileReader([&](const std::string& path, std::string& text) {
+    auto it = files.find(path);
+    if (it == files.end()) return false;
+    text = it->second;
+    return true;
+  });
+  std::vector<std::string> out;
+  CheckLevelList(db, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], "GameConfig.json: levels[1].asset: expected a level template file, found no 'levels/Gone.json'");
+  EXPECT_EQ(out[1], "GameConfig.json: levels[2].asset: expected a level template, 'levels/Plain.json' has no Level on its root");
 }
 
 TEST(Content, TheLoaderOpensTheGame) {

@@ -151,7 +151,7 @@ struct WinScreenLevelTest : WinScreenTest {
   // A game scene (without a level: only its restart is used), whose start-up resets
   // the level's counters; then the counters of the perfect level, 465 coins.
   void WithGameScene() {
-    const std::vector<Ref<Level>> levels = config->levels;
+    const std::vector<GameConfig::Entry> levels = config->levels;
     config->levels.clear();
     GameObject::Create("GameScene")->AddComponent<GameScene>();
     config->levels = levels;

@@ -160,6 +160,11 @@ class Engine {
   using AssetLoader = std::function<Asset*(const std::string& path)>;
   void SetAssetLoader(AssetLoader loader) { _assetLoader = std::move(loader); }
   Asset* LoadAsset(const std::string& path) { return _assetLoader ? _assetLoader(path) : nullptr; }
+  // The prototype root of a template file ("levels/Village.json"), built once per run;
+  // the data layer installs the loader. nullptr when the file is missing or refused.
+  using TemplateLoader = std::function<GameObject*(const std::string& path)>;
+  void SetTemplateLoader(TemplateLoader loader) { _templateLoader = std::move(loader); }
+  GameObject* LoadTemplate(const std::string& path) { return _templateLoader ? _templateLoader(path) : nullptr; }
 
   void DestroyDeferred(Object* o, float delay);
   void DestroyNow(Object* o);
@@ -238,6 +243,7 @@ class Engine {
   SceneLoader _sceneLoader;
   SceneLoader _sceneCheck;
   AssetLoader _assetLoader;
+  TemplateLoader _templateLoader;
   std::unordered_map<std::string, std::function<void()>> _codeScenes;
   std::string _pendingScene;
   std::string _activeScene;

@@ -609,6 +609,7 @@ AssetDatabase::AssetDatabase(std::string root, bool install)
   if (!install) return;
   Engine& engine = Engine::Current();
   engine.SetAssetLoader([this](const std::string& path) { return Load(path); });
+  engine.SetTemplateLoader([this](const std::string& path) { return LoadTemplate(path); });
   engine.SetSceneLoader([this](const std::string& name) { return LoadSceneFile(name); });
   engine.SetSceneCheck([this](const std::string& name) { return SceneAvailable(name); });
   LoadLayers();
@@ -617,6 +618,7 @@ AssetDatabase::AssetDatabase(std::string root, bool install)
 AssetDatabase::~AssetDatabase() {
   if (_installed && Engine::HasCurrent()) {
     Engine::Current().SetAssetLoader({});
+    Engine::Current().SetTemplateLoader({});
     Engine::Current().SetSceneLoader({});
     Engine::Current().SetSceneCheck({});
   }
