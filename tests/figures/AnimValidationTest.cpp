@@ -1,10 +1,8 @@
 // What the validator learns from the animation layer: unsound state machines and
 // figures, and animation events whose operation the animated object does not have.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -22,6 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -48,16 +47,8 @@ void RegisterTypes() {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("cs_anim_validate_" + std::to_string(::getpid()));
-  explicit Folder(const std::map<std::string, std::string>& files) {
-    fs::remove_all(dir);
-    for (const auto& [name, text] : files) {
-      fs::create_directories((dir / name).parent_path());
-      std::ofstream(dir / name) << text;
-    }
-  }
-  ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+  explicit Folder(const std::map<std::string, std::string>& files) : TempFolder("anim_validate", files) {}
 };
 
 // A walk whose event calls OnFootstep; `to` is where its one transition goes.

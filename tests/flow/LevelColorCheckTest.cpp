@@ -1,7 +1,6 @@
 // The validator refuses a level whose colours a player could not tell apart: small
 // level folders on disk, checked the way `chromashot validate` checks the game's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,20 +12,13 @@
 #include "flow/LevelColorCheck.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
+#include "TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("cs_levelcolors_" + std::to_string(::getpid()));
-  explicit Folder(const std::map<std::string, std::string>& files) {
-    fs::remove_all(dir);
-    for (const auto& [name, text] : files) {
-      fs::create_directories((dir / name).parent_path());
-      std::ofstream(dir / name) << text;
-    }
-  }
-  ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+  explicit Folder(const std::map<std::string, std::string>& files) : TempFolder("levelcolors", files) {}
 };
 
 std::string Paint(const char* rgb) {

@@ -1,14 +1,13 @@
 // Checks that a type makes on its own data once the file is built: the database
 // places each problem at the entry that wrote it and refuses the file.
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "DataFixture.h"
 #include "platform/data/Validate.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -62,16 +61,8 @@ void RegisterTypes() {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("cs_collect_" + std::to_string(::getpid()));
-  explicit Folder(const std::map<std::string, std::string>& files) {
-    fs::remove_all(dir);
-    for (const auto& [name, text] : files) {
-      fs::create_directories((dir / name).parent_path());
-      std::ofstream(dir / name) << text;
-    }
-  }
-  ~Folder() { fs::remove_all(dir); }
+struct Folder : TempFolder {
+  explicit Folder(const std::map<std::string, std::string>& files) : TempFolder("collect", files) {}
 };
 
 // Sound on its own: the caller's operation is on a sibling listed after it.
