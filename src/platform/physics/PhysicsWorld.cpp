@@ -466,6 +466,10 @@ void PhysicsWorldImpl::ApplySettings(BodyRecord& b) {
   if (massChanged) {
     if (rb->isKinematic) {
       body->setMassProps(0.f, btVector3(0, 0, 0));
+      // The solver turns a body by its world inverse inertia, which setMassProps leaves
+      // as it was (the dynamic body's). Kept, a contact off the body's origin would spin
+      // the kinematic body away under what lands on it, and the lander falls through.
+      body->updateInertiaTensor();
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setLinearVelocity(btVector3(0, 0, 0));
       body->setAngularVelocity(btVector3(0, 0, 0));
