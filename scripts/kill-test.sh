@@ -3,7 +3,12 @@
 # it parses and passes its checksum (the game starts on it without setting it aside as
 # corrupt), no temporary file of a dead writer is left once the game has started
 # again, the level index never goes backwards from the last level a run reported won,
-# and the coin balance never drops (the bot spends none).
+# and the coin balance never drops by more than the run spent. The bot shops: what it
+# spent is read from the analytics log the run left, each upgrade at the price of the
+# level it bought, and at most one missile refill (at the fail screen's price) after
+# each level lost by the fail routine, the only moment a refill is sold. The game logs
+# an upgrade before it pays for it, so a kill at any moment leaves no spend unlogged
+# and the check holds whenever the kills fall.
 #
 #   scripts/kill-test.sh KILLS [BINARY] [MAX_SECONDS]
 #
@@ -25,7 +30,8 @@ export SDL_AUDIODRIVER=dummy
 RANDOM=${KILL_SEED:-1}
 
 expected=0   # the level index the save must have reached at least
-coins=0      # the balance it must keep at least
+coins=0      # the balance before the last run
+failscreen="$(dirname "$0")/../assets/templates/screens/FailScreen.json"
 for ((k = 1; k <= kills; ++k)); do
   "$bin" --headless --fixed-dt 0.02 --seed "$k" --bot --save-dir "$save" > "$work/run.log" 2>&1 &
   pid=$!
@@ -46,15 +52,47 @@ for ((k = 1; k <= kills; ++k)); do
   if compgen -G "$save/prefs.json.tmp*" > /dev/null; then
     echo "kill-test: kill $k: temporary files left after a restart:"; ls "$save"; exit 1
   fi
-  read -r level balance < <(python3 -c '
-import json, sys
-p = json.load(open(sys.argv[1])).get("preferences", {})
-print(p.get("LevelIndex", 0), p.get("PlayerCoins", 0))' "$work/state.json") || { echo "kill-test: kill $k: no state dump"; exit 1; }
+  # The analytics log holds the killed run's events (and the restart's, which spends
+  # nothing); it is read here and cleared for the next run.
+  read -r level balance spent < <(python3 -c '
+import json, os, sys
+state, log, failscreen = sys.argv[1:4]
+p = json.load(open(state)).get("preferences", {})
+
+# The upgrade panel prices a step by the level the stat has before it is bought.
+def price(stat, level):
+    if stat == "Stability":
+        return 50 * level + 50
+    return 50 * level + 500 if 100 * level > 1000 else 100 * level
+
+refill = 50  # the fail screen default, unless its template sets another
+try:
+    for c in json.load(open(failscreen)).get("components", []):
+        if c.get("type") == "FailScreen":
+            refill = int(c.get("fields", {}).get("_initRefillPrice", refill))
+except (OSError, ValueError, AttributeError):
+    pass
+
+spent = 0
+if os.path.exists(log):
+    for line in open(log, errors="replace"):
+        try:
+            e = json.loads(line)
+        except ValueError:
+            continue  # a line cut short by the kill: the spend it announced was not made
+        args = e.get("args") or []
+        if e.get("event") == "TrackDesignEvent" and args and str(args[0]).startswith("Upgrade:"):
+            spent += price(str(args[0]).split(":")[-1], int(args[-1]) - 1)
+        elif e.get("event") == "LevelFailed":
+            spent += refill
+    os.remove(log)
+print(p.get("LevelIndex", 0), p.get("PlayerCoins", 0), spent)' "$work/state.json" "$save/analytics.jsonl" "$failscreen") ||
+    { echo "kill-test: kill $k: no state dump"; exit 1; }
   if ((level < expected)); then
     echo "kill-test: kill $k: the save went back to level $level after level $((expected - 1)) was reported won"; exit 1
   fi
-  if ((balance < coins)); then
-    echo "kill-test: kill $k: the balance went down from $coins to $balance"; exit 1
+  if ((balance < coins - spent)); then
+    echo "kill-test: kill $k: the balance went down from $coins to $balance; the run spent at most $spent"; exit 1
   fi
   expected=$level
   coins=$balance

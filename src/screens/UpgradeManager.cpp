@@ -78,9 +78,12 @@ void UpgradeManager::OnUpgradeClick(const std::string& upgradeName) {
       UpdateState();
       return;
     }
-    gm->AddCoins(-price);
+    // The upgrade is logged before it is paid for, and the new level and the balance
+    // are stored by one save: a run stopped at any moment has neither paid for an
+    // upgrade it lost nor spent coins its log does not show.
     *u.stat += 1;
     PublisherSdk::Get().TrackDesignEvent("Upgrade:" + gm->CurrentWeapon.WeaponId + ":" + u.statName, float(*u.stat));
+    gm->playerCoins->value -= price;
   }
   gm->Save();
   UpdateState();
