@@ -214,15 +214,20 @@ bool PlaytestBot::Shop(InputSystem& input, GameScene* scene) {
 void PlaytestBot::UseOutcomeScreen(InputSystem& input, GameScene* scene) {
   if (_outcome == "won") {
     if (const WinScreen* win = FindObjectOfType<WinScreen>()) {
+      if (win->isCollecting()) {
+        // The press was taken: the reward of a shown panel reaches the balance a
+        // second later (or as the scene goes).
+        const ResultsUI* results = win->results.get();
+        FinishLevel(results && results->rewardOwed() ? results->coins : 0);
+        _phase = Phase::LevelOver;  // the screen reloads the scene for the next level
+        _phaseSince = Time::unscaledTime();
+        return;
+      }
+      // Press next until the screen takes it: something drawn over the button (a
+      // layout gone wrong) would take the press, and the bot must not walk past it.
       for (const Ref<GameObject>& b : {win->nextButton, win->nextButtonTutorial})
         if (b && b->activeInHierarchy()) {
-          // The press pays the reward of a shown results panel a second later.
-          const ResultsUI* results = win->results.get();
-          const int reward = results && results->gameObject()->activeInHierarchy() ? results->coins : 0;
           PressButton(input, scene, b.get());
-          FinishLevel(reward);
-          _phase = Phase::LevelOver;  // the screen reloads the scene for the next level
-          _phaseSince = Time::unscaledTime();
           return;
         }
     }

@@ -77,6 +77,8 @@ void ResultsUI::OnEnable() {
   if (r.accuracyStar)
     if (WinScreenStar* s = star(n++)) s->SetText("80%+ ACCURACY");
   coins = r.coins;
+  // Shown again after it was paid, the panel owes nothing more.
+  if (!_rewardPaid) _rewardOwed = true;
 
   if (TextLabel* t = shotsLeftText.get()) t->SetText("x" + ShortNumber(r.left) + " SHOTS LEFT");
   if (TextLabel* t = villagersSavedText.get()) t->SetText("x" + std::to_string(r.saved) + " SAVED");
@@ -110,10 +112,16 @@ float ResultsUI::ClaimCoins() {
   _isClaiming = true;
   spawner->amount = CoinsToFly(coins);
   spawner->Go();
-  const int reward = coins;
-  Tween::Delay(this, 1.f, Clock::Unscaled, [this, reward] {
-    if (GameManager* gm = GameManager::Existing()) gm->AddCoins(reward);
-    if (FeedbackPlayer* f = coinsArrivedFeedback.get()) f->PlayFeedbacks();
-  });
+  Tween::Delay(this, 1.f, Clock::Unscaled, [this] { PayReward(true); });
   return ClaimWait(coins);
 }
+
+void ResultsUI::PayReward(bool withFeedback) {
+  if (!_rewardOwed) return;
+  _rewardOwed = false;
+  _rewardPaid = true;
+  if (GameManager* gm = GameManager::Existing()) gm->AddCoins(coins);
+  if (FeedbackPlayer* f = coinsArrivedFeedback.get(); f && withFeedback) f->PlayFeedbacks();
+}
+
+void ResultsUI::OnDestroy() { PayReward(false); }

@@ -1,7 +1,9 @@
 // The results panel of the win screen: up to three stars with their captions, the
 // villagers saved, the accuracy and the missiles left, and the coin reward counting
 // up from 0. ClaimCoins() pays the reward: the coins fly into the wallet and reach
-// the balance a second later.
+// the balance a second later. A reward once shown is the player's: if the scene goes
+// before it was paid (a reload or a quit before the press, or within that second),
+// it is paid as the panel goes, so no coin is ever lost.
 #pragma once
 
 #include <string>
@@ -54,12 +56,19 @@ class ResultsUI : public Behaviour {
   void Start() override;
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
 
   // Starts the coin fly and returns how long to wait before reloading (seconds).
   float ClaimCoins();
   const LevelResults& results() const { return _results; }
+  // The reward shown and not yet in the balance.
+  bool rewardOwed() const { return _rewardOwed; }
 
  private:
+  void PayReward(bool withFeedback);
+
   bool _isClaiming = false;
+  bool _rewardOwed = false;
+  bool _rewardPaid = false;
   LevelResults _results;
 };

@@ -36,6 +36,8 @@ class WinScreen : public Behaviour {
   void GoToNextLevel();
 
   float bulletsLeft() const { return _bulletsLeft; }
+  // A next button was pressed: the reward is on its way and the reload comes.
+  bool isCollecting() const { return _isCollecting; }
   // Icons the show flies for `bulletsLeft` missiles.
   static int IconsFor(float bulletsLeft);
 

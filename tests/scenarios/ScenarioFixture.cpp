@@ -18,7 +18,8 @@ std::filesystem::path FreshDir() {
 }
 }  // namespace
 
-ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t seed, Vec2 renderSize)
+ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t seed, Vec2 renderSize,
+                         Vec2 screenSize)
     : saveDir(FreshDir()) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   RegisterAllTypes();
@@ -30,6 +31,10 @@ ScenarioRun::ScenarioRun(int level, const std::string& scene, float dt, uint64_t
   o.scene = scene;
   o.saveDir = saveDir.string();
   o.frames = 0;
+  if (screenSize.x > 0.f) {
+    o.width = int(screenSize.x);
+    o.height = int(screenSize.y);
+  }
   if (renderSize.x > 0.f) {
     o.width = int(renderSize.x);
     o.height = int(renderSize.y);

@@ -20,9 +20,10 @@ struct ScenarioRun {
   bool rendering = false;
 
   // A session on `scene` with the level `level` (-1: the saved progress), frames of `dt`.
-  // With `renderSize` set, frames are drawn offscreen at that size (x by y pixels).
+  // With `renderSize` set, frames are drawn offscreen at that size (x by y pixels);
+  // `screenSize` alone gives the view that shape without drawing it.
   explicit ScenarioRun(int level, const std::string& scene = "Game", float dt = 0.033f, uint64_t seed = 1,
-                       Vec2 renderSize = {0.f, 0.f});
+                       Vec2 renderSize = {0.f, 0.f}, Vec2 screenSize = {0.f, 0.f});
   ~ScenarioRun();
 
   Engine& engine() { return session->engine(); }
