@@ -165,6 +165,26 @@ TEST(ScreensScenario, TheWinScreenPaysIntoTheWalletAndTheNextLevelLoads) {
   EXPECT_EQ(Manager()->playerCoins->value, 10 + reward);
 }
 
+// The level index moved on with the win, so a reward left on the screen would be
+// lost for good: one shown and not yet claimed is paid as the scene goes, once.
+TEST(ScreensScenario, AShownRewardIsPaidWhenTheSceneGoesBeforeTheClaim) {
+  ScenarioRun run(3, "Game");
+  run.Run(0.5f);
+  TapToStart(run);
+  Scene()->DoWin();
+  ASSERT_TRUE(run.Run(6.f, [] {
+    const ResultsUI* r = FindObjectOfType<ResultsUI>();
+    return r && r->rewardOwed();
+  }));
+  const int reward = FindObjectOfType<ResultsUI>()->coins;
+  EXPECT_EQ(Manager()->playerCoins->value, 0);
+  SceneManager::LoadScene("Game");  // a reload (or a quit) before next was pressed
+  ASSERT_TRUE(run.Run(1.f, [] { return !FindObjectOfType<WinScreen>(true) || !FindObjectOfType<WinScreen>(true)->gameObject()->activeSelf(); }));
+  run.Run(0.5f);
+  EXPECT_EQ(Manager()->playerCoins->value, reward);
+  EXPECT_EQ(PrefsStore::GetInt("PlayerCoins"), reward);
+}
+
 TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   ScenarioRun run(2, "Game");
   run.Run(0.5f);
