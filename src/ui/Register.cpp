@@ -7,13 +7,19 @@
 #include "ui/Clickable.h"
 #include "ui/ClickableWithFeedback.h"
 #include "ui/PlayChildFeedbackByName.h"
+#include "ui/InterfaceScale.h"
 #include "ui/ScreenAnchor.h"
+#include "ui/ScreenCover.h"
+#include "ui/ScreenFit.h"
 #include "ui/Spinning.h"
 #include "ui/UIScreenFader.h"
 #include "ui/UpdateTextFromVariable.h"
 
 void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<ScreenAnchor>();
+  TypeRegistry::RegisterComponent<InterfaceScale>();
+  TypeRegistry::RegisterComponent<ScreenCover>();
+  TypeRegistry::RegisterComponent<ScreenFit>();
   TypeRegistry::RegisterComponent<CameraBillboard>();
   TypeRegistry::RegisterComponent<Spinning>();
   TypeRegistry::RegisterComponent<AutoDestroy>();

@@ -1,6 +1,6 @@
 #include "ui/ScreenAnchor.h"
 
-#include "platform/core/Screen.h"
+#include "ui/InterfaceScale.h"
 #include "platform/render/Camera.h"
 
 namespace {
@@ -30,8 +30,9 @@ void ScreenAnchor::Update() { Layout(); }
 void ScreenAnchor::Layout() {
   Camera* cam = _camera.get();
   if (!cam) return;
-  const Vec3 tr = cam->ScreenToWorldPoint({float(Screen::width()), float(Screen::height()), cameraPlaneZ});
-  const Vec3 bl = cam->ScreenToWorldPoint({0.f, 0.f, cameraPlaneZ});
+  const UiRect r =
+      safeArea ? InterfaceScale::SafeRect(*cam, cameraPlaneZ) : InterfaceScale::WindowRect(*cam, cameraPlaneZ);
+  const Vec2 tr = r.max, bl = r.min;
   Transform* t = transform();
   Vec3 p = t->position();
   const Vec3 before = p;

@@ -1,7 +1,9 @@
 // Pins an interface object to the screen edges seen through a view camera, so a
 // layout holds in portrait, in landscape and after a resize. Distances are world
 // units at the depth `cameraPlaneZ` in front of the camera; exactly -1 means "not
-// used". Only the object's world x and y are set; its z stays as authored.
+// used". Only the object's world x and y are set; its z stays as authored. The edges
+// are those of the safe area (no notch, rounded corner or system bar over them)
+// unless `safeArea` is off; on the desktop the safe area is the whole window.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -20,6 +22,7 @@ class ScreenAnchor : public Behaviour {
   float right = -1.f;         // left of the right edge
   float verticalCenter = -1.f;  // below half the top edge's height
   bool lookAtCamera = false;
+  bool safeArea = true;  // measure from the safe area's edges, not the window's
 
   void Fields(FieldVisitor& v) override {
     Visit(v, "viewCamera", viewCamera);
@@ -30,6 +33,7 @@ class ScreenAnchor : public Behaviour {
     Visit(v, "right", right);
     Visit(v, "verticalCenter", verticalCenter);
     Visit(v, "lookAtCamera", lookAtCamera);
+    Visit(v, "safeArea", safeArea);
   }
   void Awake() override;
   void Start() override;

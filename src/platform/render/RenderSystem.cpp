@@ -1195,7 +1195,7 @@ void AddShape(std::vector<Vertex>& v, std::vector<uint32_t>& idx, const std::vec
 
 void RenderSystem::Impl::DrawTextQuads(const TextLabel& label, const Mat4& model) {
   std::vector<Font::GlyphQuad> quads;
-  Font::Layout(label.text, label.fontSize, label.alignment, quads);
+  Font::Layout(label.text, label.DrawnFontSize(), label.alignment, quads);
   std::vector<Vertex> v;
   std::vector<uint32_t> idx;
   const Vec4 col = label.color.ToVec4();

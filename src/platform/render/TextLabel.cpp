@@ -9,11 +9,30 @@ void TextLabel::Fields(FieldVisitor& v) {
   Visit(v, "alignment", alignment);
   Visit(v, "screenSpace", screenSpace);
   Visit(v, "sortingOrder", sortingOrder);
+  Visit(v, "maxWidth", maxWidth);
+}
+
+float TextLabel::DrawnFontSize() const {
+  if (maxWidth <= 0.f || fontSize <= 0.f) return fontSize;
+  std::vector<Font::GlyphQuad> quads;
+  Vec2 extent{0.f};
+  Font::Layout(text, fontSize, alignment, quads, &extent);
+  return extent.x > maxWidth ? fontSize * maxWidth / extent.x : fontSize;
 }
 
 Vec2 TextLabel::Measure() const {
   std::vector<Font::GlyphQuad> quads;
   Vec2 extent{0.f};
-  Font::Layout(text, fontSize, alignment, quads, &extent);
+  Font::Layout(text, DrawnFontSize(), alignment, quads, &extent);
   return extent;
+}
+
+void TextLabel::MeasureInk(Vec2& min, Vec2& max) const {
+  std::vector<Font::GlyphQuad> quads;
+  Font::Layout(text, DrawnFontSize(), alignment, quads);
+  min = max = Vec2(0.f);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    min = i == 0 ? quads[i].min : glm::min(min, quads[i].min);
+    max = i == 0 ? quads[i].max : glm::max(max, quads[i].max);
+  }
 }
