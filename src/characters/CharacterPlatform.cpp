@@ -23,8 +23,8 @@ bool DestructibleDestroyed(GameObject* g) {
   TramplableProp* p = Tramplable(g);
   return p && p->IsDestroyed();
 }
-void DestructibleDestruct(GameObject* g) {
-  if (TramplableProp* p = Tramplable(g)) p->Trample();
+void DestructibleDestruct(GameObject* g, const Vec3& from) {
+  if (TramplableProp* p = Tramplable(g)) p->Trample(from);
 }
 std::string DestructibleEnemyTrigger(GameObject* g) {
   TramplableProp* p = Tramplable(g);

@@ -12,7 +12,7 @@ namespace CharacterPlatform {
 // subsystem's components implement.
 bool IsDestructible(GameObject* g);
 bool DestructibleDestroyed(GameObject* g);
-void DestructibleDestruct(GameObject* g);
+void DestructibleDestruct(GameObject* g, const Vec3& from);
 std::string DestructibleEnemyTrigger(GameObject* g);
 bool IsThrowable(GameObject* g);
 bool ThrowableDestroyed(GameObject* g);

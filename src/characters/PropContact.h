@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class GameObject;
 
@@ -16,8 +17,9 @@ class TramplableProp : public Behaviour {
   virtual bool IsDestroyed() const = 0;
   // The animation trigger an enemy plays when it walks into the prop.
   virtual const std::string& EnemyAnimationTrigger() const = 0;
-  // Breaks the prop where it stands, without a blast.
-  virtual void Trample() = 0;
+  // Breaks the prop where it stands, without a blast, from the point `from` of the
+  // trampler (its feet): the break centres where the trampler meets the prop.
+  virtual void Trample(const Vec3& from) = 0;
 };
 
 class HoldableProp : public Behaviour {

@@ -511,7 +511,7 @@ void VoxelColorCharacter::AnimationTriggerContextAction() {
       ResetInteractionObject();
     }
   } else if (CharacterPlatform::IsDestructible(prop) && !CharacterPlatform::DestructibleDestroyed(prop)) {
-    CharacterPlatform::DestructibleDestruct(prop);
+    CharacterPlatform::DestructibleDestruct(prop, transform()->position());
   }
 }
 

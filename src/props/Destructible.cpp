@@ -1,6 +1,7 @@
 #include "props/Destructible.h"
 
 #include "characters/Villager.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "props/DestructPart.h"
@@ -33,6 +34,24 @@ void Destructible::CountHiddenVillagers() {
   if (_villagersCounted) return;
   _villagersCounted = true;
   Villager::VillagersSpawned += hiddenVillagers;
+}
+
+void Destructible::Trample(const Vec3& from) {
+  // The nearest point of the intact prop's solid colliders is where the trampler meets
+  // it: a partial break frees the pieces there, and the neighbours set off are those
+  // beside it. (The broken look is still hidden: its pieces are not looked at.)
+  Vec3 at = from;
+  float best = -1.f;
+  for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(false)) {
+    if (c->isTrigger || !c->enabled()) continue;
+    const Vec3 p = c->ClosestPoint(from);
+    const float d = glm::length(p - from);
+    if (best < 0.f || d < best) {
+      best = d;
+      at = p;
+    }
+  }
+  Destruct(false, at, Vec3(0.f), false);
 }
 
 void Destructible::Destruct(bool explosion, const Vec3& explosionPosition, const Vec3& hitDirection,

@@ -42,7 +42,8 @@ class Destructible : public TramplableProp {
 
   bool IsDestroyed() const override { return _destroyed; }
   const std::string& EnemyAnimationTrigger() const override { return enemyAnimationTrigger; }
-  void Trample() override { Destruct(false, Vec3(0.f), Vec3(0.f), false); }
+  // Breaks without a blast at the point of the intact look nearest to `from`.
+  void Trample(const Vec3& from) override;
 
   // Breaks the prop (once). `explosion` pushes the pieces from the prop's centre;
   // `secondaryHit` is set for a prop set off by another's blast, which sets off no

@@ -52,7 +52,7 @@ TEST_F(DestructibleTest, TramplingPushesThePiecesOnlyWhenTheyAlwaysExplode) {
     Destructible* d = MakeDestructible(barrel, {always ? 5.f : -5.f, 0.f, 0.f},
                                        [&](Destructible* x) { x->alwaysExplode = always; });
     Run(0.1f);
-    d->Trample();
+    d->Trample(d->transform()->position() + Vec3(0.f, 0.f, -1.5f));
     Run(0.05f);
     if (always)
       EXPECT_GT(FastestPiece(d), 2.f);
@@ -72,6 +72,50 @@ TEST_F(DestructibleTest, AnEnemyWalkingIntoAPropTramplesIt) {
   c->patrolTargets.push_back(GameObject::Find("Goal")->transform());
   RunUntil(12.f, [&] { return d->IsDestroyed(); });
   EXPECT_TRUE(d->IsDestroyed());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// An enemy walks through the authored long fence 11 units from the origin, far from
+// its middle: the pieces within the partial radius of where it meets the fence fall,
+// the far end hangs frozen, and a barrel at the origin is left alone.
+TEST_F(DestructibleTest, AnEnemyTramplesALongFenceWhereItWalksThroughIt) {
+  GameObject* fence = db->InstantiateTemplate("props/LongFence.json", Vec3(0.f, 0.f, 11.f), kIdentityQuat);
+  GameObject* barrelAtOrigin = db->InstantiateTemplate("props/Barrel.json", Vec3(0.f), kIdentityQuat);
+  GameObject* enemy = db->InstantiateTemplate("characters/Grunt.json", Vec3(9.f, 0.f, 16.f),
+                                              QuatFromEuler({0.f, 180.f, 0.f}));
+  ASSERT_TRUE(fence && barrelAtOrigin && enemy) << (errors.empty() ? "" : errors.front());
+  auto* d = fence->GetComponent<Destructible>();
+  auto* c = enemy->GetComponent<VoxelColorCharacter>();
+  ASSERT_TRUE(d && c);
+  MakePoint("Goal", {9.f, 0.f, 4.f}, "POI");
+  c->patrolTargets.push_back(GameObject::Find("Goal")->transform());
+  RunUntil(15.f, [&] { return d->IsDestroyed(); });
+  ASSERT_TRUE(d->IsDestroyed());
+  Run(1.f);
+  int released = 0, rails = 0, railsDown = 0, frozenFar = 0, near = 0, far = 0;
+  for (Rigidbody* rb : Pieces(d)) {
+    const Vec3 p = rb->transform()->position();
+    if (p.x > 3.f) {
+      // Within the radius of the meeting point (x = 9): released. The rails (hung at
+      // 0.6 and 1.3) have fallen to the ground; the posts stand where they stood.
+      ++near;
+      released += rb->isKinematic ? 0 : 1;
+      if (p.z > 10.9f) {
+        ++rails;
+        railsDown += p.y < 0.45f ? 1 : 0;
+      }
+    } else if (p.x < -3.f) {
+      ++far;
+      frozenFar += rb->isKinematic ? 1 : 0;
+    }
+  }
+  EXPECT_GT(near, 10);
+  EXPECT_EQ(released, near);
+  EXPECT_GT(rails, 10);
+  EXPECT_EQ(railsDown, rails);
+  EXPECT_GT(far, 10);
+  EXPECT_EQ(frozenFar, far);
+  EXPECT_FALSE(barrelAtOrigin->GetComponent<Destructible>()->IsDestroyed());
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
