@@ -11,6 +11,7 @@
 #include "app/demos/PropViewer.h"
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "app/StopSignals.h"
 #include "characters/VoxelColor.h"
 #include "flow/GameConfig.h"
 #include "flow/GameManager.h"
@@ -35,6 +36,7 @@ int RunApp(const AppOptions& options, const std::function<void(Engine&)>& setUp)
   // that plays into nothing, unless the caller chose one (a test may pick "disk").
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
   RegisterAllTypes();
+  StopSignals::Install();
   Session session(options);
   if (int rc = session.Create(); rc >= 0) return rc;
   RegisterCodeScenes(session.engine());

@@ -1,9 +1,12 @@
 #include "app/Session.h"
 
 #include "app/PlaytestBot.h"
+#include "app/StopSignals.h"
 #include "flow/GameScene.h"
 #include "flow/Loader.h"
 #include "screens/PauseScreen.h"
+
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -209,6 +212,7 @@ void Session::AfterFrame() {
 
 bool Session::ShouldStop() const {
   if (_stuck) return true;
+  if (StopSignals::Received() != 0) return true;
   if (_input && _input->quitRequested()) return true;
   // Escape pauses where the scene has a pause screen, and quits where it has none.
   if (_input && _input->GetKeyDown(Key::Escape) && !FindObjectOfType<PauseScreen>()) return true;
@@ -253,6 +257,13 @@ int Session::Finish() {
     Log::Error("chromashot: " + std::to_string(PrefsStore::WriteFailures() + PublisherSdk::Get().WriteFailures()) +
                " save(s) could not be written in this run (see above)");
     _failed = true;
+  }
+  if (const int sig = StopSignals::Received(); sig != 0) {
+    // Asked to stop from outside: everything above was written as on a quit, and the
+    // status says the run was ended by the signal (unless something also failed).
+    Log::Info(std::string("chromashot: stopped by ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal") +
+              " after " + std::to_string(_engine->frameCount()) + " frames");
+    return _failed ? 1 : 128 + sig;
   }
   return _failed ? 1 : 0;
 }

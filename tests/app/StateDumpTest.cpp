@@ -43,6 +43,6 @@ TEST(StateDump, SectionsKeepRegistrationOrderAndAreReplacedInPlace) {
 
   std::string error;
   EXPECT_FALSE(StateDump::WriteFile("/nonexistent-dir/dump.json", &error));
-  EXPECT_EQ(error, "/nonexistent-dir/dump.json: cannot open for writing");
+  EXPECT_EQ(error, "cannot write '/nonexistent-dir/dump.json': No such file or directory");
   StateDump::Clear();
 }

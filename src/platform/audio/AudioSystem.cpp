@@ -127,9 +127,9 @@ bool AudioSystem::muted() const { return _mixer->muted(); }
 
 bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
   StopRecording();
-  _recordFile = std::fopen(path.c_str(), "wb");
-  if (!_recordFile) {
-    if (error) *error = "cannot write '" + path + "': " + std::strerror(errno);
+  std::string why;
+  if (!_recordFile.Open(path, why)) {
+    if (error) *error = why;
     return false;
   }
   _recordPath = path;
@@ -138,9 +138,8 @@ bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
   _recordMixer->SetMuted(_mixer->muted());
   _recordClock = 0.0;
   _recorded = 0;
-  _recordFailed = false;
   const std::vector<uint8_t> header = WavHeader(_recordMixer->sampleRate(), 0);
-  if (std::fwrite(header.data(), 1, header.size(), _recordFile) != header.size()) _recordFailed = true;
+  _recordFile.Write(header.data(), header.size());
   return true;
 }
 
@@ -153,7 +152,7 @@ void AudioSystem::MixRecording(int64_t frames) {
     pcm.resize(size_t(n));
     _recordMixer->Mix(mix.data(), n, 1);
     for (int i = 0; i < n; ++i) pcm[size_t(i)] = int16_t(std::lround(mix[size_t(i)] * 32767.f));
-    if (std::fwrite(pcm.data(), sizeof(int16_t), size_t(n), _recordFile) != size_t(n)) _recordFailed = true;
+    _recordFile.Write(pcm.data(), sizeof(int16_t) * size_t(n));
     _recorded += n;
     frames -= n;
   }
@@ -165,7 +164,7 @@ void AudioSystem::EndFrame() {
   // start-up nor with the loading of the first level, and a run that ends at once
   // does not make them at all. A sound played before is made when it is played.
   if (_framesEnded < 2 && ++_framesEnded == 2 && _device) _bank->WarmUp();
-  if (!_recordFile || !Engine::HasCurrent()) return;
+  if (!_recordFile.isOpen() || !Engine::HasCurrent()) return;
   // Every sound started during this frame starts at the beginning of its stretch.
   _recordClock += double(Time::unscaledDeltaTime());
   const int64_t due = int64_t(std::llround(_recordClock * double(_recordMixer->sampleRate())));
@@ -173,16 +172,15 @@ void AudioSystem::EndFrame() {
 }
 
 bool AudioSystem::StopRecording(std::string* error) {
-  if (!_recordFile) return true;
+  if (!_recordFile.isOpen()) return true;
   const std::vector<uint8_t> header = WavHeader(_recordMixer->sampleRate(), _recorded);
-  bool ok = !_recordFailed && std::fseek(_recordFile, 0, SEEK_SET) == 0 &&
-            std::fwrite(header.data(), 1, header.size(), _recordFile) == header.size();
-  ok = std::fclose(_recordFile) == 0 && ok;
-  _recordFile = nullptr;
+  _recordFile.WriteAt(0, header.data(), header.size());
+  std::string why;
+  const bool ok = _recordFile.Commit(why);
   _recordMixer.reset();
   if (!ok) {
-    if (error) *error = "writing '" + _recordPath + "' failed";
-    Log::Error("audio: writing the recording '" + _recordPath + "' failed");
+    if (error) *error = why;
+    Log::Error("audio: the recording: " + why);
   }
   return ok;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/audio/Mixer.h"
+#include "platform/core/Files.h"
 #include "platform/core/Engine.h"
 
 class AudioSystem : public EngineSystem {
@@ -43,11 +44,13 @@ class AudioSystem : public EngineSystem {
   int playedCount(SoundEffect sound) const;
 
   // Writes the mix from now on to a 16-bit mono WAV file at the mixer's rate. False,
-  // with the reason in `error`, when the file cannot be created.
+  // with the reason in `error`, when the file cannot be created. The file appears at
+  // `path` only once StopRecording() has written it in full.
   bool StartRecording(const std::string& path, std::string* error = nullptr);
-  // Finishes the file (its header gets the final length). False when writing failed.
+  // Finishes the file (its header gets the final length). False when writing failed
+  // (a full disk): nothing is then left at the path.
   bool StopRecording(std::string* error = nullptr);
-  bool recording() const { return _recordFile != nullptr; }
+  bool recording() const { return _recordFile.isOpen(); }
   // Samples written to the recording so far.
   int64_t recordedSamples() const { return _recorded; }
 
@@ -59,11 +62,10 @@ class AudioSystem : public EngineSystem {
   std::shared_ptr<SoundBank> _bank;
   std::unique_ptr<Mixer> _mixer;
   std::unique_ptr<Mixer> _recordMixer;
-  std::FILE* _recordFile = nullptr;
+  Files::AtomicWriter _recordFile;
   std::string _recordPath;
   double _recordClock = 0.0;  // unscaled seconds since the recording started
   int64_t _recorded = 0;
-  bool _recordFailed = false;
   uint32_t _device = 0;
   int _channels = 2;
   bool _sdlAudioInit = false;

@@ -1,5 +1,7 @@
 #include "platform/audio/WavFile.h"
 
+#include "platform/core/Files.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -16,12 +18,12 @@ void PutU16(std::vector<uint8_t>& b, uint16_t v) {
 void PutU32(std::vector<uint8_t>& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t((v >> (8 * i)) & 0xff));
 }
-uint32_t GetU32(const std::vector<char>& b, size_t at) {
+uint32_t GetU32(const std::string& b, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
   return v;
 }
-uint16_t GetU16(const std::vector<char>& b, size_t at) {
+uint16_t GetU16(const std::string& b, size_t at) {
   return uint16_t(uint8_t(b[at]) | (uint16_t(uint8_t(b[at + 1])) << 8));
 }
 }  // namespace
@@ -51,9 +53,12 @@ bool ReadWav16(const std::string& path, int& rate, std::vector<int16_t>& samples
     if (error) *error = path + ": " + why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // An hour of sound at 44.1 kHz is about 320 MB; a longer file is not read.
+  std::string b, why;
+  if (!Files::ReadBounded(path, size_t(512) << 20, b, why)) {
+    if (error) *error = why;
+    return false;
+  }
   if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVEfmt ", 8) != 0 ||
       std::memcmp(b.data() + 36, "data", 4) != 0)
     return fail("not a WAV file with a plain header");

@@ -1,5 +1,7 @@
 #include "platform/core/StateDump.h"
 
+#include "platform/core/Files.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -173,27 +175,10 @@ DumpValue StateDump::Build() {
 
 bool StateDump::WriteFile(const std::string& path, std::string* error) {
   const std::string text = Build().ToJson();
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      if (error) *error = path + ": cannot open for writing";
-      return false;
-    }
-    f << text;
-    f.flush();
-    if (!f) {
-      if (error) *error = path + ": write failed";
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    if (error) *error = path + ": cannot replace the file";
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  std::string why;
+  if (Files::WriteAtomically(path, text, why)) return true;
+  if (error) *error = why;
+  return false;
 }
 
 void StateDump::Clear() { Sections().clear(); }

@@ -707,6 +707,17 @@ AssetDatabase::Entry* AssetDatabase::LoadEntry(const std::string& rawPath, std::
   std::string text;
   if (!ReadText(path, text)) {
     *whyNot = "missing file '" + path + "'";
+    // A file that is there but cannot be read as data says why.
+    std::error_code ec;
+    const fs::path full = fs::path(_root) / path;
+    if (!_reader && fs::exists(full, ec)) {
+      if (!fs::is_regular_file(full, ec))
+        *whyNot = "'" + path + "' is not a regular file";
+      else if (fs::file_size(full, ec) > kMaxFileBytes)
+        *whyNot = "'" + path + "' is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, the most a data file may have";
+      else
+        *whyNot = "'" + path + "' cannot be read";
+    }
     return nullptr;
   }
 

@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -134,14 +135,14 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std
     error = Quoted(path, 200) + ": is a folder, expected a script file";
     return false;
   }
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = Quoted(path, 200) + ": cannot open the script file";
+  std::string text, why;
+  if (!Files::ReadBounded(path, kMaxScriptBytes, text, why)) {
+    // "cannot be opened" keeps the words a missing script has always been refused with.
+    error = why.find(": cannot be opened") != std::string::npos ? Quoted(path, 200) + ": cannot open the script file"
+                                                                  : why + " (a script file)";
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ParseInputScript(ss.str(), path, out, error);
+  return ParseInputScript(text, path, out, error);
 }
 
 std::string FormatScriptLine(const ScriptEvent& e) {
@@ -255,25 +256,5 @@ void InputRecorder::OnEvent(const InputEvent& e, float /*frameClock*/) {
 }
 
 bool InputRecorder::WriteFile(const std::string& path, std::string& error) const {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      error = path + ": cannot open for writing";
-      return false;
-    }
-    f << Text();
-    f.flush();
-    if (!f) {
-      error = path + ": write failed";
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot replace the file";
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return Files::WriteAtomically(path, Text(), error);
 }

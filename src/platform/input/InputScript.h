@@ -37,7 +37,12 @@ double ScriptClock();
 // "FILE:LINE: expected ..., got '...'" (`fileName` names the source in the message).
 bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<ScriptEvent>& out,
                       std::string& error);
-// Reads and parses a file; a missing file is an error naming it.
+// The longest script file read: an hour of a finger moving every frame at 60 frames a
+// second is about 7 MB, so this leaves room for long recordings while a device such
+// as /dev/zero is refused instead of read until memory runs out.
+inline constexpr size_t kMaxScriptBytes = size_t(64) << 20;
+// Reads and parses a file; a missing file, a folder or one past kMaxScriptBytes is an
+// error naming it.
 bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);
 std::string FormatScriptLine(const ScriptEvent& e);
 std::string FormatInputScript(const std::vector<ScriptEvent>& events);

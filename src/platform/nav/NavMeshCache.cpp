@@ -52,6 +52,14 @@ Cache& TheCache() {
   return c;
 }
 
+// The file's length, so a size field larger than the file is refused before it is
+// allocated.
+uint64_t FileBytes(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t n = std::filesystem::file_size(path, ec);
+  return ec ? 0 : uint64_t(n);
+}
+
 // Reads a cached tile; false when absent. A damaged file is reported and ignored.
 bool ReadFile(const std::string& path, uint64_t hash, std::vector<uint8_t>& out) {
   std::error_code ec;
@@ -67,6 +75,8 @@ bool ReadFile(const std::string& path, uint64_t hash, std::vector<uint8_t>& out)
     problem = "made by another build or for other input";
   } else if (h.size == 0 || h.size > (1ull << 31)) {
     problem = "its size field is out of range";
+  } else if (h.size > FileBytes(path) - sizeof(h)) {
+    problem = "shorter than its size field says";
   } else {
     out.resize(size_t(h.size));
     if (!f.read(reinterpret_cast<char*>(out.data()), std::streamsize(h.size)))

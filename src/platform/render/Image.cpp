@@ -7,6 +7,8 @@
 
 #include "platform/render/Image.h"
 
+#include "platform/core/Files.h"
+
 bool Image::Load(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
   int w = 0, h = 0, channels = 0;
   stbi_set_flip_vertically_on_load(1);  // rows bottom-up, as GL textures are
@@ -22,10 +24,24 @@ bool Image::Load(const std::string& path, int& width, int& height, std::vector<u
   return true;
 }
 
-bool Image::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp) {
-  if (width <= 0 || height <= 0 || rgbaBottomUp.size() < size_t(width) * size_t(height) * 4) return false;
+bool Image::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp,
+                     std::string& error) {
+  if (width <= 0 || height <= 0 || rgbaBottomUp.size() < size_t(width) * size_t(height) * 4) {
+    error = "no picture to write";
+    return false;
+  }
+  // The image is encoded in memory and written by the file writer, which checks the
+  // write, the flush and the close: stb's own writer does not report a full disk.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+  };
   // Negative stride writes the bottom-up rows top row first.
   const size_t stride = size_t(width) * 4;
   const uint8_t* lastRow = rgbaBottomUp.data() + stride * size_t(height - 1);
-  return stbi_write_png(path.c_str(), width, height, 4, lastRow, -int(stride)) != 0;
+  if (stbi_write_png_to_func(append, &png, width, height, 4, lastRow, -int(stride)) == 0) {
+    error = "the picture could not be encoded";
+    return false;
+  }
+  return Files::WriteAtomically(path, png, error);
 }

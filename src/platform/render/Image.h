@@ -8,5 +8,8 @@
 namespace Image {
 // RGBA rows bottom-up. False with the reason in `error`.
 bool Load(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp);
+// Writes the PNG through a temporary file: false with the reason in `error`, and no
+// file at `path`, when it cannot be written in full (a full disk, a missing folder).
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp,
+              std::string& error);
 }  // namespace Image

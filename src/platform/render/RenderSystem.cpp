@@ -1633,8 +1633,9 @@ bool RenderSystem::Screenshot(const std::string& path) const {
     return false;
   }
   const std::vector<uint8_t> px = ReadPixels();
-  if (!Image::WritePng(path, _impl->width, _impl->height, px)) {
-    Log::Error("Screenshot " + path + ": cannot write the PNG file (is the folder there and writable?)");
+  std::string error;
+  if (!Image::WritePng(path, _impl->width, _impl->height, px, error)) {
+    Log::Error("Screenshot " + path + ": " + error);
     return false;
   }
   return true;

@@ -14,12 +14,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/services/AppInfo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+// The largest save file read (a save is a few hundred bytes).
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
 std::map<std::string, int> g_values;
 bool g_loaded = false;
 bool g_interruptBeforeRename = false;
@@ -137,16 +140,18 @@ void EnsureLoaded() {
     return;
   }
   if (!fs::exists(path, ec)) return;  // a fresh install
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Warning("prefs: '" + path + "' cannot be read; starting from defaults");
+  // A save holds a few dozen integers; anything far larger is not one of ours, and is
+  // set aside unread rather than read into memory.
+  std::string text, why;
+  if (!Files::ReadBounded(path, kMaxFileBytes, text, why)) {
+    if (why.find(": cannot be ") != std::string::npos) {
+      Log::Warning("prefs: '" + path + "' cannot be read; starting from defaults");
+      return;
+    }
+    SetAside(path, "larger than a save can be");
     return;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string why;
-  if (!Parse(ss.str(), g_values, why)) {
-    in.close();
+  if (!Parse(text, g_values, why)) {
     g_values.clear();
     SetAside(path, why);
   }
