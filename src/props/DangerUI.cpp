@@ -24,7 +24,10 @@ void DangerUI::Start() {
 
 void DangerUI::Show(GameObject* target) {
   gameObject()->SetActive(true);
-  if (Throwable* t = target ? target->GetComponent<Throwable>() : nullptr) _target = t;
+  if (Throwable* t = target ? target->GetComponent<Throwable>() : nullptr) {
+    _target = t;
+    _targetSeenFlying = t->IsThrown();
+  }
   if (clearHitLabels) clearHitLabels();
 }
 
@@ -50,5 +53,8 @@ void DangerUI::Update() {
     if (v.x < 0.2f) SetActive(leftArrow, true);
     if (v.x > 0.8f) SetActive(rightArrow, true);
   }
-  if (t->IsDestroyed()) _target.Reset();
+  // The warning goes with the prop: broken, or its throw over without a hit (the
+  // player has moved on). Left up, it would also keep every hit label off the screen.
+  _targetSeenFlying = _targetSeenFlying || t->IsThrown();
+  if (t->IsDestroyed() || (_targetSeenFlying && !t->IsThrown())) _target.Reset();
 }

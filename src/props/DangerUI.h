@@ -1,6 +1,7 @@
 // The warning shown while a thrown prop is on its way: its content stays up until the
-// prop breaks, with a left or right arrow while the prop is in the outer fifth of the
-// screen on that side. Scene data wires the prop's thrown channel to Show().
+// prop breaks or its throw ends without a hit, with a left or right arrow while the
+// prop is in the outer fifth of the screen on that side. Scene data wires the prop's
+// thrown channel to Show().
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -35,5 +36,6 @@ class DangerUI : public Behaviour {
 
  private:
   Ref<Throwable> _target;
+  bool _targetSeenFlying = false;  // the target has been seen in flight
   Ref<Camera> _mainCamera;
 };

@@ -1,5 +1,9 @@
 #include "props/Throwable.h"
 
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/OutlineEffect.h"
 #include "platform/services/EventChannel.h"
@@ -108,7 +112,41 @@ void Throwable::EndThrow() {
   _isThrown = false;
   if (_slowMoStarted) Time::SetTimeScale(1.f);
   SetOutline(gameObject(), false);
+  // The aim point lies 2 units under where the player stood, inside the ground: let
+  // go there, the prop would fall for ever. It is set down on what is under it, or
+  // removed when there is nothing.
+  if (!SetDownOnGround()) {
+    Destroy(gameObject());
+    return;
+  }
   Drop();
+}
+
+bool Throwable::SetDownOnGround() {
+  Transform* t = transform();
+  // The prop's own solid colliders: its extent, and what the ray must not find.
+  std::vector<Collider*> own;
+  Vec3 lo(0.f), hi(0.f);
+  for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(false)) {
+    if (c->isTrigger || !c->enabled()) continue;
+    const Bounds b = c->bounds();
+    lo = own.empty() ? b.min() : glm::min(lo, b.min());
+    hi = own.empty() ? b.max() : glm::max(hi, b.max());
+    own.push_back(c);
+  }
+  const Vec3 p = t->position();
+  if (own.empty()) lo = hi = p;
+  // From above the player's feet (the aim point is 2 units under the player) down to
+  // the first solid that is not the prop.
+  const Vec3 from(p.x, std::max(p.y + kSetDownReach, hi.y), p.z);
+  for (const RaycastHit& hit : Physics::RaycastAll(from, Vec3(0.f, -1.f, 0.f), kSetDownReach * 3.f,
+                                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+    if (std::find(own.begin(), own.end(), hit.collider) != own.end()) continue;
+    if (hit.collider->transform()->IsChildOf(t)) continue;
+    t->SetPosition(p + Vec3(0.f, hit.point.y + kSetDownGap - lo.y, 0.f));
+    return true;
+  }
+  return false;
 }
 
 void Throwable::Destruct(bool explosion, const Vec3& explosionPosition, const Vec3& hitDirection, bool secondaryHit) {

@@ -3,7 +3,8 @@
 // within 28 units of that point it drops the world into deep slow motion (0.18) for
 // up to 6 s of real time so that it can be shot out of the air. A hit breaks it like
 // a destructible prop and restores normal time. A throw that reaches its aim point
-// without touching the player ends there: the prop falls as a physics body.
+// without touching the player ends there: the prop is set down on the ground under
+// that point (removed when there is none) and lies there as a physics body.
 #pragma once
 
 #include <functional>
@@ -39,6 +40,10 @@ class Throwable : public HoldableProp {
   static constexpr float kSlowMoDistance = 28.f;
   static constexpr float kSlowMoScale = 0.18f;
   static constexpr float kSlowMoLimit = 6.f;  // s of real time
+  // An ended throw looks for the ground from this far above its aim point (the
+  // player's feet and more), and sets the prop down this far above it.
+  static constexpr float kSetDownReach = 4.f;
+  static constexpr float kSetDownGap = 0.02f;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
@@ -67,6 +72,9 @@ class Throwable : public HoldableProp {
 
  private:
   void EndThrow();
+  // Moves the prop straight up or down onto the first solid under it; false when
+  // nothing is there.
+  bool SetDownOnGround();
 
   bool _isPickedUp = false;
   bool _isThrown = false;

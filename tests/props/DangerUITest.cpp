@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "characters/AuthoredFixture.h"
+#include "flow/Player.h"
 #include "platform/core/Screen.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/EventChannelListener.h"
@@ -77,6 +79,32 @@ TEST_F(DangerUITest, ArrowsShowOnlyInTheOuterFifthOnThePropsSide) {
   EXPECT_FALSE(On(ui->content));
   EXPECT_FALSE(On(ui->leftArrow));
   EXPECT_FALSE(On(ui->rightArrow));
+}
+
+// A throw that ends without a hit (the player has moved on) takes its warning with it.
+TEST_F(DangerUITest, AnEndedThrowTakesItsWarningWithIt) {
+  GameObject* player = GameObject::Create("Player");
+  player->AddComponent<Player>();
+  GameObject* hand = GameObject::Create("Hand");
+  hand->transform()->SetPosition({0.f, 2.f, 14.f});
+  Throwable* t = MakeThrowable(BoxModel({4.f, 4.f, 4.f}, {1.f, 1.f, 1.f}, 0.1f, true), {0.f, 2.f, 14.f}, 10.f);
+  t->thrownEvent = thrown;
+  t->throwCurve = FloatCurve::Constant(0.3f);
+  Run(0.05f);
+  t->PickUp(hand);
+  t->Throw();
+  RunUntil(2.f, [&] { return ui->target() == t; });
+  Run(0.05f);
+  EXPECT_TRUE(On(ui->content));
+  player->transform()->SetPosition({-20.f, 0.f, -20.f});
+  RunUntil(15.f, [&] { return !t->IsThrown(); });
+  ASSERT_FALSE(t->IsThrown());
+  ASSERT_FALSE(t->IsDestroyed());
+  Run(0.05f);
+  Run(0.05f);
+  EXPECT_EQ(ui->target(), nullptr);
+  EXPECT_FALSE(On(ui->content));
+  EXPECT_FALSE(ui->warningShown());
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(ThrowableTest, APausedPropNeitherMovesNorTouchesTheTimeScale) {
 }
 
 // Reaching the player kills it; reaching the aim point after the player has left
-// ends the throw: the prop falls and the time scale is free again.
+// ends the throw: the time scale is free again, and the prop, whose aim point lies 2
+// units under the ground, is set down on the ground and comes to rest there.
 TEST_F(ThrowableTest, AThrowKillsThePlayerOrEndsAtItsAimPoint) {
   Throwable* t = ThrowFrom({0.f, 2.f, 10.f});
   // The last 28 units in slow motion: about 6 s of real time.
@@ -129,7 +130,24 @@ TEST_F(ThrowableTest, AThrowKillsThePlayerOrEndsAtItsAimPoint) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
   Time::SetTimeScale(1.f);
   EXPECT_FALSE(late->GetComponent<Rigidbody>()->isKinematic);
+  Run(3.f);
+  // The rock is 0.4 units across; the ground's top is at 0.
+  EXPECT_NEAR(late->transform()->position().y, 0.2f, 0.05f);
+  EXPECT_LT(glm::length(late->GetComponent<Rigidbody>()->velocity()), 0.05f);
   (void)t;
+}
+
+// A throw that ends over nothing (no ground under its aim point) removes the prop
+// instead of letting it fall for ever.
+TEST_F(ThrowableTest, AThrowEndingOverNothingRemovesTheProp) {
+  player->transform()->SetPosition({100.f, 0.f, 100.f});  // beyond the ground's edge
+  Throwable* t = ThrowFrom({100.f, 2.f, 106.f}, 10.f, 0.3f);
+  Ref<GameObject> rock = t->gameObject();
+  player->transform()->SetPosition({-20.f, 0.f, -20.f});
+  RunUntil(15.f, [&] { return !rock; });
+  EXPECT_FALSE(rock);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  EXPECT_FALSE(Player::KilledByEnemy);
 }
 
 // A dropped prop falls under gravity and remembers it was picked up.
