@@ -6,6 +6,7 @@
 #include "characters/EnemyFigure.h"
 #include "characters/VillagerFigure.h"
 #include "characters/MaterialManager.h"
+#include "characters/Footsteps.h"
 #include "characters/NavMeshWalker.h"
 #include "characters/SetWalkSpeedOnAnimationStateEnter.h"
 #include "characters/SubmeshCreator.h"
@@ -32,6 +33,7 @@ void RegisterCharacterTypes() {
   TypeRegistry::RegisterComponent<SubmeshCreator>();
   TypeRegistry::RegisterComponent<VoxelCharacterDebugText>();
   TypeRegistry::RegisterComponent<NavMeshWalker>();
+  TypeRegistry::RegisterComponent<Footsteps>();
   StateBehaviours::Register<SetWalkSpeedOnAnimationStateEnter>();
   TypeRegistry::RegisterComponent<Villager>();
   TypeRegistry::RegisterComponent<VillagerReactionBubble>();

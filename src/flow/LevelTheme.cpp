@@ -1,5 +1,6 @@
 #include "flow/LevelTheme.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/render/Light.h"
@@ -17,9 +18,12 @@ void LevelTheme::Fields(FieldVisitor& v) {
   Visit(v, "sunIntensity", sunIntensity);
   Visit(v, "sunRotation", sunRotation);
   Visit(v, "groundMaterial", groundMaterial);
+  Visit(v, "music", music);
 }
 
 void LevelTheme::Apply(GameObject* level) const {
+  // Another sound named as music would loop a bang; such a theme keeps what plays.
+  if (IsMusic(music)) Audio::PlayMusic(music);
   if (!skyMaterial) return;
   RenderSettings::skybox = skyMaterial.get();
   RenderSettings::fogColor = fogColor;

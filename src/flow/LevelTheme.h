@@ -1,8 +1,9 @@
-// A level's look: the sky drawn behind the scene, the fog, the sun and the ambient
-// light, and the material its ground is drawn with. Themes are authored under
+// A level's look and sound: the sky drawn behind the scene, the fog, the sun and the
+// ambient light, the material its ground is drawn with, and the music loop it plays. Themes are authored under
 // assets/themes; a level names one (or plays under the index's default theme).
 #pragma once
 
+#include "platform/audio/Synth.h"
 #include "platform/core/Asset.h"
 
 class GameObject;
@@ -25,10 +26,13 @@ class LevelTheme final : public Asset {
   Vec3 sunRotation{50.f, -30.f, 0.f};
   // Drawn on every renderer of the level on the Ground layer; none keeps the level's own.
   AssetRef<Material> groundMaterial;
+  // One of the music sounds (MusicMeadow, MusicDesert, MusicSnow, MusicDusk); a level
+  // of the theme plays it from the moment it loads, title included.
+  SoundEffect music = SoundEffect::MusicMeadow;
 
   void Fields(FieldVisitor& v) override;
   // Writes the scene-wide look (sky, fog, ambient light), turns and colours the
-  // scene's main light, and paints the ground under `level`. A theme without a sky
-  // changes nothing: the look stays as it was.
+  // scene's main light, paints the ground under `level` and starts the music. A theme
+  // without a sky changes nothing but the music: the look stays as it was.
   void Apply(GameObject* level) const;
 };

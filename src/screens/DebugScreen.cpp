@@ -8,6 +8,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/services/AppInfo.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/services/SoundSettings.h"
 #include "platform/services/StatsOverlay.h"
 
 namespace {
@@ -76,6 +77,7 @@ void DebugScreen::Play() { SceneManager::LoadScene("Game"); }
 
 void DebugScreen::OnResetSaveClicked() {
   PrefsStore::DeleteAll();
+  SoundSettings::Apply();  // the sound and music settings back to their defaults, as stored now
   if (GameManager* gm = GameManager::Existing()) {
     gm->LevelIndex = 0;
     gm->DebugMode = false;

@@ -1,5 +1,8 @@
 #include "screens/PauseScreen.h"
 
+#include <cmath>
+#include <string>
+
 #include "common/ColorSymbol.h"
 #include "flow/GameScene.h"
 #include "platform/core/Engine.h"
@@ -11,6 +14,8 @@ void PauseScreen::Fields(FieldVisitor& v) {
   Visit(v, "panel", panel);
   Visit(v, "soundLabel", soundLabel);
   Visit(v, "symbolsLabel", symbolsLabel);
+  Visit(v, "musicLabel", musicLabel);
+  Visit(v, "musicVolumeLabel", musicVolumeLabel);
 }
 
 void PauseScreen::Start() {
@@ -62,6 +67,21 @@ void PauseScreen::ToggleColorSymbols() {
   RefreshLabels();
 }
 
+void PauseScreen::ToggleMusic() {
+  SoundSettings::ToggleMusic();
+  RefreshLabels();
+}
+
+void PauseScreen::MusicLouder() {
+  SoundSettings::StepMusicVolume(1);
+  RefreshLabels();
+}
+
+void PauseScreen::MusicQuieter() {
+  SoundSettings::StepMusicVolume(-1);
+  RefreshLabels();
+}
+
 void PauseScreen::Quit() {
   if (InputSystem* input = InputSystem::current()) {
     InputEvent e;
@@ -74,4 +94,7 @@ void PauseScreen::RefreshLabels() {
   if (TextLabel* t = soundLabel.get()) t->SetText(SoundSettings::muted() ? "SOUND: OFF" : "SOUND: ON");
   if (TextLabel* t = symbolsLabel.get())
     t->SetText(ColorSymbols::Enabled() ? "COLOUR SYMBOLS: ON" : "COLOUR SYMBOLS: OFF");
+  if (TextLabel* t = musicLabel.get()) t->SetText(SoundSettings::musicOn() ? "MUSIC: ON" : "MUSIC: OFF");
+  if (TextLabel* t = musicVolumeLabel.get())
+    t->SetText("MUSIC VOLUME " + std::to_string(int(std::lround(SoundSettings::musicVolume() * 100.f))) + "%");
 }

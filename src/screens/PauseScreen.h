@@ -1,7 +1,7 @@
 // The pause screen: Escape, the window losing the focus, or the HUD's pause button
 // stop the game (both clocks stand still) and show resume, restart, sound on/off, the
-// colour symbols on/off and quit. Both settings are kept in the preferences store with
-// the progress.
+// music on/off and its volume, the colour symbols on/off and quit. The settings are
+// kept in the preferences store with the progress.
 // The component sits on an object that is always on; `panel` is what shows.
 #pragma once
 
@@ -16,6 +16,8 @@ class PauseScreen : public Behaviour {
   Ref<GameObject> panel;
   Ref<TextLabel> soundLabel;    // "SOUND: ON" / "SOUND: OFF"
   Ref<TextLabel> symbolsLabel;  // "COLOUR SYMBOLS: ON" / "COLOUR SYMBOLS: OFF"
+  Ref<TextLabel> musicLabel;    // "MUSIC: ON" / "MUSIC: OFF"
+  Ref<TextLabel> musicVolumeLabel;  // "MUSIC VOLUME 70%"
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
@@ -28,6 +30,9 @@ class PauseScreen : public Behaviour {
   void RestartLevel();
   void ToggleSound();
   void ToggleColorSymbols();
+  void ToggleMusic();
+  void MusicLouder();
+  void MusicQuieter();
   // Ends the run, as closing the window does.
   void Quit();
 

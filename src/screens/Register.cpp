@@ -63,5 +63,8 @@ void RegisterScreensTypes() {
   Operations::Register<PauseScreen>("RestartLevel", &PauseScreen::RestartLevel);
   Operations::Register<PauseScreen>("ToggleSound", &PauseScreen::ToggleSound);
   Operations::Register<PauseScreen>("ToggleColorSymbols", &PauseScreen::ToggleColorSymbols);
+  Operations::Register<PauseScreen>("ToggleMusic", &PauseScreen::ToggleMusic);
+  Operations::Register<PauseScreen>("MusicLouder", &PauseScreen::MusicLouder);
+  Operations::Register<PauseScreen>("MusicQuieter", &PauseScreen::MusicQuieter);
   Operations::Register<PauseScreen>("Quit", &PauseScreen::Quit);
 }

@@ -53,6 +53,7 @@ void ResultsUI::Fields(FieldVisitor& v) {
   Visit(v, "coinFX", coinFX);
   Visit(v, "winScreenStars", winScreenStars);
   Visit(v, "coinsArrivedFeedback", coinsArrivedFeedback);
+  Visit(v, "countTickFeedback", countTickFeedback);
 }
 
 void ResultsUI::Start() {
@@ -99,7 +100,15 @@ void ResultsUI::Update() {
   if (!t || !t->gameObject()->activeInHierarchy()) return;
   const float f = std::clamp(Time::deltaTime() * 6.f, 0.f, 1.f);
   coinsValueAnimated += (float(coins) - coinsValueAnimated) * f;
-  t->SetText(std::to_string(int(std::ceil(coinsValueAnimated))));
+  const int shown = int(std::ceil(coinsValueAnimated));
+  t->SetText(std::to_string(shown));
+  // The ticks follow the count on real time, so they keep their pace in slow motion.
+  _tickWait -= Time::unscaledDeltaTime();
+  if (shown != _shownCoins && _tickWait <= 0.f) {
+    _shownCoins = shown;
+    _tickWait = kTickInterval;
+    if (FeedbackPlayer* f = countTickFeedback.get()) f->PlayFeedbacks();
+  }
   if (std::abs(coinsValueAnimated - float(coins)) < 20.f)
     if (GameObject* fx = coinFX.get(); fx && !fx->activeSelf()) fx->SetActive(true);
 }

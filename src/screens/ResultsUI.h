@@ -43,6 +43,9 @@ class ResultsUI : public Behaviour {
   Ref<GameObject> coinFX;  // the sparkle switched on near the end of the count-up
   std::vector<Ref<WinScreenStar>> winScreenStars;
   Ref<FeedbackPlayer> coinsArrivedFeedback;  // optional: played as the reward lands
+  // Optional: a tick as the counter goes up, at most one every kTickInterval.
+  Ref<FeedbackPlayer> countTickFeedback;
+  static constexpr float kTickInterval = 0.06f;  // real seconds
 
   // Run-time state, not authored.
   float coinsValueAnimated = 0.f;
@@ -70,5 +73,7 @@ class ResultsUI : public Behaviour {
   bool _isClaiming = false;
   bool _rewardOwed = false;
   bool _rewardPaid = false;
+  int _shownCoins = 0;
+  float _tickWait = 0.f;
   LevelResults _results;
 };

@@ -1,11 +1,12 @@
 // One star slot of the results panel: its caption shows as soon as the slot is
-// earned, the lit star a moment later.
+// earned, the lit star a moment later, with its chime.
 #pragma once
 
 #include <string>
 
 #include "platform/core/GameObject.h"
 
+class FeedbackPlayer;
 class TextLabel;
 
 class WinScreenStar : public Behaviour {
@@ -14,6 +15,7 @@ class WinScreenStar : public Behaviour {
  public:
   Ref<TextLabel> text;       // the caption
   Ref<GameObject> filled;    // the lit star
+  Ref<FeedbackPlayer> fillFeedback;  // optional: played as the star lights
 
   void Fields(FieldVisitor& v) override;
   void OnDisable() override;

@@ -1,7 +1,9 @@
 // The small helpers around enemies: walking speed per animation state, the debug
-// label, and the minimal walker.
+// label, the minimal walker and the footsteps.
 #include "CharacterFixture.h"
+#include "characters/Footsteps.h"
 #include "characters/NavMeshWalker.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "characters/SetWalkSpeedOnAnimationStateEnter.h"
 #include "characters/VoxelCharacterDebugText.h"
 #include "platform/render/TextLabel.h"
@@ -69,6 +71,35 @@ TEST_F(Helpers, WalkerGoesToItsGoal) {
   idle->AddComponent<NavMeshWalker>();
   Run(0.5f);
   EXPECT_LT(FlatDistance(idle->transform()->position(), Vec3(0.f)), 0.05f);
+}
+
+// A step every stride of ground covered, walking to a goal on the navigation mesh;
+// none standing, none for a jump to a stand.
+TEST_F(Helpers, FootstepsFollowTheGroundCovered) {
+  GameObject* goal = MakePoint("Goal", {9.f, 0.f, 0.f});
+  GameObject* g = GameObject::Create("Walker");
+  g->AddComponent<NavMeshAgent>();
+  g->AddComponent<NavMeshWalker>()->goal = goal->transform();
+  auto* steps = g->AddComponent<Footsteps>();
+  steps->stride = 1.f;
+  GameObject* fb = GameObject::Create("Step");
+  fb->transform()->SetParent(g->transform(), false);
+  auto* player = fb->AddComponent<FeedbackPlayer>();
+  FeedbackStep s;
+  s.type = FeedbackType::HapticPulse;  // counted without a mixer
+  player->feedbacks.push_back(s);
+  steps->stepFeedback = player;
+  RunUntil(12.f, [&] { return FlatDistance(g->transform()->position(), goal->transform()->position()) < 0.2f; });
+  const float walked = FlatDistance(g->transform()->position(), Vec3(0.f));
+  EXPECT_NEAR(float(steps->steps), std::floor(walked), 1.f) << "walked " << walked;
+  EXPECT_GE(steps->steps, 7);
+  const int arrived = steps->steps;
+  Run(1.f);
+  EXPECT_EQ(steps->steps, arrived) << "standing still, no steps";
+  g->transform()->SetPosition(Vec3(-20.f, 0.f, 0.f));
+  g->GetComponent<NavMeshAgent>()->SetEnabled(false);
+  Run(0.1f);
+  EXPECT_EQ(steps->steps, arrived) << "placed far away in one frame: a jump, not steps";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // game has is set in the shipped data, and a real level played by the bot records a
 // mix with sound where shots and bursts happened, silence before anything did, and
 // never a clipped sample.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/services/FeedbackPlayer.h"
+#include "platform/services/SoundSettings.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/services/EventChannelListener.h"
@@ -132,11 +135,22 @@ struct RecordedLevel {
   int rate = 0;
 };
 
-RecordedLevel PlayAndRecord(int level) {
+struct Listening {
+  bool music = true;
+  bool muted = false;
+};
+
+RecordedLevel PlayAndRecord(int level, Listening how = {}) {
   RecordedLevel r;
   ScenarioRun run(level, "Game", 0.016f, 1);
+  // As the player's stored settings would have them.
+  SoundSettings::SetMusicOn(how.music);
+  SoundSettings::SetMuted(how.muted);
   auto* audio = run.engine().GetSystem<AudioSystem>();
-  const std::string path = ::testing::TempDir() + "chromashot_level_mix.wav";
+  // Its own file: tests of this program run side by side in their own processes.
+  static int recordings = 0;
+  const std::string path = ::testing::TempDir() + "chromashot_level_mix_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++recordings) + ".wav";
   std::string error;
   EXPECT_TRUE(audio->StartRecording(path, &error)) << error;
   auto* bot = run.engine().AddSystem<PlaytestBot>(1);
@@ -177,11 +191,13 @@ int PeakBetween(const RecordedLevel& r, double from, double to) {
 }
 
 TEST(Feedback, ALevelsMixHasEveryShotAndStrikeSilenceBeforeThemAndNoClipping) {
-  const RecordedLevel r = PlayAndRecord(0);
+  // Without the music, to hear the events alone.
+  const RecordedLevel r = PlayAndRecord(0, {false, false});
   ASSERT_FALSE(r.shots.empty());
   ASSERT_FALSE(r.strikes.empty());
   ASSERT_EQ(r.rate, 44100);
-  // Nothing is heard while the level waits for the first touch; the first reload is.
+  // Nothing while the level waits for the first touch (nobody walks yet; the title's
+  // sound came as the scene loaded, before the recording); the first reload is heard.
   ASSERT_GT(r.loaded, 0.0);
   EXPECT_EQ(PeakBetween(r, 0.0, r.loaded), 0) << "sound before anything happened";
   EXPECT_GT(PeakBetween(r, r.loaded, r.loaded + 0.05), 3000) << "the reload is not heard";
@@ -191,6 +207,25 @@ TEST(Feedback, ALevelsMixHasEveryShotAndStrikeSilenceBeforeThemAndNoClipping) {
   // Never past the limiter's ceiling, let alone full scale.
   const int ceiling = int(std::lround(Mixer::kCeiling * 32767.f));
   EXPECT_LE(PeakBetween(r, 0.0, 1e9), ceiling);
+}
+
+TEST(Feedback, TheMusicFillsTheLevelRepeatsExactlySwitchesOffAndMutingSilencesAll) {
+  const RecordedLevel withMusic = PlayAndRecord(0), again = PlayAndRecord(0);
+  const RecordedLevel without = PlayAndRecord(0, {false, false}), muted = PlayAndRecord(0, {true, true});
+  ASSERT_GT(withMusic.mix.size(), size_t(44100 * 3));
+  EXPECT_EQ(withMusic.mix, again.mix) << "the same seed does not give the same mix";
+  // The music is there from the first moments of the scene to its end: no silence
+  // longer than its fade-in at the start.
+  const MixLevels m = MeasureMix(withMusic.mix, withMusic.rate);
+  EXPECT_LT(m.longestSilence, 0.1) << "silent for " << m.longestSilence << " s from " << m.longestSilenceAt << " s";
+  EXPECT_LE(m.peak, Mixer::kCeiling + 1e-4f);
+  // Switched off, the waits are silent again, and the events are the same.
+  EXPECT_GT(MeasureMix(without.mix, without.rate).longestSilence, 1.0);
+  EXPECT_EQ(without.shots, withMusic.shots);
+  EXPECT_EQ(without.strikes, withMusic.strikes);
+  // Muted, not a sample.
+  ASSERT_EQ(muted.mix.size(), withMusic.mix.size());
+  EXPECT_EQ(MeasureMix(muted.mix, muted.rate).peak, 0.f);
 }
 
 // Which sound each event a player expects plays, heard on real levels: the bot winning
@@ -284,6 +319,11 @@ TEST(Feedback, EveryEventAPlayerExpectsPlaysItsSound) {
       {"a villager killed", byHand, SoundEffect::VillagerDeath},
       {"a wrong hit glancing off", byHand, SoundEffect::Glance},
       {"a wrong hit, the player's side", byHand, SoundEffect::WrongHit},
+      {"a part crumbling into voxels", won, SoundEffect::PartBurst},
+      {"enemies walking in", won, SoundEffect::Footstep},
+      {"the reward counting up", won, SoundEffect::Tick},
+      {"a star lit", won, SoundEffect::Star},
+      {"a screen appearing", won, SoundEffect::ScreenOpen},
   };
   for (const Case& c : cases)
     EXPECT_GT(c.run.Heard(c.sound), 0) << c.event << ": no " << EnumNames<SoundEffect>::names[int(c.sound)];
@@ -295,6 +335,14 @@ TEST(Feedback, EveryEventAPlayerExpectsPlaysItsSound) {
       {"no shot", lost, SoundEffect::Shot},
   };
   for (const Case& c : silent) EXPECT_EQ(c.run.Heard(c.sound), 0) << c.event;
+  // The stars chime once each: the bot's village win earns more than one.
+  EXPECT_GE(won.Heard(SoundEffect::Star), 2);
+  EXPECT_LE(won.Heard(SoundEffect::Star), 3);
+  EXPECT_GE(won.Heard(SoundEffect::ScreenOpen), 2) << "the title and the win screen";
+  // And a level plays its theme's music.
+  int music = 0;
+  for (int i = 0; i < kSoundEffectCount; ++i) music += IsMusic(SoundEffect(i)) ? won.heard[i] : 0;
+  EXPECT_GT(music, 0) << "no music";
 }
 
 }  // namespace

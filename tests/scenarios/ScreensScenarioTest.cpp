@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/PrefsStore.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/services/SoundSettings.h"
 #include "screens/DebugScreen.h"
 #include "screens/FailScreen.h"
@@ -211,6 +212,24 @@ TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   Click(run, pause->panel->transform()->Find("Symbols")->gameObject());
   EXPECT_EQ(PrefsStore::GetInt(ColorSymbols::kPrefsKey), 1);
   EXPECT_EQ(pause->symbolsLabel->text, "COLOUR SYMBOLS: ON");
+  // The music: on at 70 % for a new player; its switch and its volume buttons go to
+  // the store and the mixer at once, and the volume stays within 0..100 %.
+  EXPECT_EQ(pause->musicLabel->text, "MUSIC: ON");
+  EXPECT_EQ(pause->musicVolumeLabel->text, "MUSIC VOLUME 70%");
+  Click(run, pause->panel->transform()->Find("Music")->gameObject());
+  EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMusicOnKey, 1), 0);
+  EXPECT_FALSE(Audio::musicOn());
+  EXPECT_EQ(pause->musicLabel->text, "MUSIC: OFF");
+  GameObject* louder = pause->panel->transform()->Find("MusicLouder")->gameObject();
+  GameObject* quieter = pause->panel->transform()->Find("MusicQuieter")->gameObject();
+  for (int i = 0; i < 5; ++i) Click(run, louder);
+  EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMusicVolumeKey), 100);
+  EXPECT_EQ(pause->musicVolumeLabel->text, "MUSIC VOLUME 100%");
+  for (int i = 0; i < 3; ++i) Click(run, quieter);
+  EXPECT_EQ(pause->musicVolumeLabel->text, "MUSIC VOLUME 70%");
+  EXPECT_FLOAT_EQ(Audio::musicVolume(), 0.7f);
+  for (int i = 0; i < 12; ++i) Click(run, quieter);
+  EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMusicVolumeKey), 0);
   EXPECT_TRUE(pause->isPaused()) << "a setting leaves the game paused";
   Click(run, pause->panel->transform()->Find("Resume")->gameObject());
   EXPECT_FALSE(pause->isPaused());

@@ -124,6 +124,41 @@ void AudioSystem::SetMuted(bool m) {
 
 bool AudioSystem::muted() const { return _mixer->muted(); }
 
+void AudioSystem::PlayMusic(SoundEffect loop) {
+  if (!IsMusic(loop) || int(loop) >= kSoundEffectCount) return;
+  if (_musicPlaying && loop == _music) return;
+  ++_played[int(loop)];
+  _musicPlaying = true;
+  _music = loop;
+  _bank->Get(loop);  // made outside the device lock, as a sound is
+  if (_recordMixer) _recordMixer->PlayMusic(loop);
+  DeviceLock lock(_device);
+  _mixer->PlayMusic(loop);
+}
+
+void AudioSystem::StopMusic() {
+  _musicPlaying = false;
+  if (_recordMixer) _recordMixer->StopMusic();
+  DeviceLock lock(_device);
+  _mixer->StopMusic();
+}
+
+void AudioSystem::SetMusicVolume(float v) {
+  if (_recordMixer) _recordMixer->SetMusicVolume(v);
+  DeviceLock lock(_device);
+  _mixer->SetMusicVolume(v);
+}
+
+float AudioSystem::musicVolume() const { return _mixer->musicVolume(); }
+
+void AudioSystem::SetMusicOn(bool on) {
+  if (_recordMixer) _recordMixer->SetMusicOn(on);
+  DeviceLock lock(_device);
+  _mixer->SetMusicOn(on);
+}
+
+bool AudioSystem::musicOn() const { return _mixer->musicOn(); }
+
 
 bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
   StopRecording();
@@ -136,6 +171,10 @@ bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
   _recordMixer = std::make_unique<Mixer>(_bank);
   _recordMixer->SetVolume(_mixer->volume());
   _recordMixer->SetMuted(_mixer->muted());
+  {
+    DeviceLock lock(_device);
+    _recordMixer->CopyMusicFrom(*_mixer);
+  }
   _recordClock = 0.0;
   _recorded = 0;
   const std::vector<uint8_t> header = WavHeader(_recordMixer->sampleRate(), 0);
@@ -201,3 +240,17 @@ void Audio::SetMuted(bool m) {
   if (g_current) g_current->SetMuted(m);
 }
 bool Audio::muted() { return g_current && g_current->muted(); }
+void Audio::PlayMusic(SoundEffect loop) {
+  if (g_current) g_current->PlayMusic(loop);
+}
+void Audio::StopMusic() {
+  if (g_current) g_current->StopMusic();
+}
+void Audio::SetMusicVolume(float v) {
+  if (g_current) g_current->SetMusicVolume(v);
+}
+float Audio::musicVolume() { return g_current ? g_current->musicVolume() : 1.f; }
+void Audio::SetMusicOn(bool on) {
+  if (g_current) g_current->SetMusicOn(on);
+}
+bool Audio::musicOn() { return g_current && g_current->musicOn(); }

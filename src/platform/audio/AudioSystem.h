@@ -39,6 +39,16 @@ class AudioSystem : public EngineSystem {
   void SetMuted(bool muted);
   bool muted() const;
   int activeVoices() const;
+  // The music (Mixer::PlayMusic): one loop at a time, on both mixers.
+  void PlayMusic(SoundEffect loop);
+  void StopMusic();
+  void SetMusicVolume(float volume);
+  float musicVolume() const;
+  void SetMusicOn(bool on);
+  bool musicOn() const;
+  // The loop asked for last, and whether one is asked for at all.
+  bool musicPlaying() const { return _musicPlaying; }
+  SoundEffect music() const { return _music; }
   // Times each sound was asked for since the system started (muted or not, device or
   // not): what the game played, for tests and tools.
   int playedCount(SoundEffect sound) const;
@@ -71,6 +81,8 @@ class AudioSystem : public EngineSystem {
   bool _sdlAudioInit = false;
   int _framesEnded = 0;  // counts up to 2, when the sounds start to be made
   int _played[kSoundEffectCount] = {};
+  bool _musicPlaying = false;
+  SoundEffect _music = SoundEffect::MusicMeadow;
 };
 
 // The game's calls; silent no-ops without an AudioSystem.
@@ -80,4 +92,10 @@ void SetVolume(float volume);
 float volume();
 void SetMuted(bool muted);
 bool muted();
+void PlayMusic(SoundEffect loop);
+void StopMusic();
+void SetMusicVolume(float volume);
+float musicVolume();
+void SetMusicOn(bool on);
+bool musicOn();
 }  // namespace Audio

@@ -375,6 +375,71 @@ std::vector<float> Scream(int rate) {
   });
 }
 
+
+std::vector<float> PartBurst(int rate) {
+  // A part crumbling: a soft patter of voxels, short grains of dull noise each at its
+  // own pitch, over a muffled pop. Soft, so that it sits under the missile's bang.
+  Noise noise(0x9A27Bu);
+  LowPass lp1, lp2, body;
+  return Make(rate, 0.42f, [&](float t) {
+    const float n = noise.Next();
+    const float band = lp1(n, 0.22f) - lp2(n, 0.03f);
+    float grains = 0.f;
+    for (float at : {0.f, 0.03f, 0.055f, 0.09f, 0.13f, 0.18f, 0.24f, 0.31f})
+      if (t >= at) grains += std::exp(-(t - at) * 70.f);
+    const float pop = body(n, 0.04f) * std::exp(-t * 18.f);
+    return (1.4f * band * grains + 2.5f * pop) * std::exp(-t * 5.f);
+  });
+}
+
+std::vector<float> Footstep(int rate) {
+  // A heavy foot on earth: a low, short thud with a scuff of grit after it.
+  Noise noise(0xF007u);
+  LowPass lp, grit;
+  return Make(rate, 0.16f, [&](float t) {
+    const float thud = std::sin(kTwoPi * (55.f + 40.f * std::exp(-t * 40.f)) * t) * std::exp(-t * 32.f);
+    const float n = noise.Next();
+    const float scuff = (lp(n, 0.3f) - grit(n, 0.05f)) * std::exp(-std::fabs(t - 0.03f) * 60.f);
+    return thud + 0.7f * scuff;
+  });
+}
+
+std::vector<float> Tick(int rate) {
+  // One coin of the reward counted: a tiny bright tick, a high sine with no tail.
+  return Make(rate, 0.04f, [](float t) {
+    return (std::sin(kTwoPi * 2793.83f * t) + 0.4f * std::sin(kTwoPi * 4186.f * t)) * std::exp(-t * 110.f);
+  });
+}
+
+std::vector<float> Star(int rate) {
+  // A star lighting up: a bell-like chime, A5 with a soft inharmonic shimmer, ringing on.
+  return Make(rate, 0.9f, [](float t) {
+    const float f = 880.f;
+    const float bell = std::sin(kTwoPi * f * t) + 0.5f * std::sin(kTwoPi * 2.f * f * t) * std::exp(-t * 4.f) +
+                       0.25f * std::sin(kTwoPi * 2.76f * f * t) * std::exp(-t * 7.f);
+    return bell * std::min(1.f, t / 0.003f) * std::exp(-t * 4.5f);
+  });
+}
+
+std::vector<float> ScreenOpen(int rate) {
+  // A screen sliding in: a soft airy swish rising, landing on a warm two-note pluck.
+  Noise noise(0x5C2EEu);
+  LowPass lp;
+  return Make(rate, 0.45f, [&](float t) {
+    const float p = std::min(1.f, t / 0.16f);
+    const float air = lp(noise.Next(), 0.02f + 0.15f * p) * std::sin(Mathf::PI * p);
+    float pluck = 0.f;
+    const float notes[] = {523.25f, 783.99f};  // C5, G5
+    for (int k = 0; k < 2; ++k) {
+      const float at = 0.12f + 0.06f * float(k);
+      if (t < at) continue;
+      const float u = t - at;
+      pluck += Triangle(notes[k] * u) * std::min(1.f, u / 0.004f) * std::exp(-u * 11.f);
+    }
+    return 1.6f * air + 0.5f * pluck;
+  });
+}
+
 // Scales a sound so that its largest sample is `peak`.
 void Normalize(std::vector<float>& v, float peak) {
   float largest = 0.f;
@@ -412,9 +477,22 @@ std::vector<float> SynthesizeSound(SoundEffect sound, int rate) {
     case SoundEffect::Hit: v = Hit(rate); break;
     case SoundEffect::WrongHit: v = WrongHit(rate); break;
     case SoundEffect::Scream: v = Scream(rate); break;
+    case SoundEffect::PartBurst: v = PartBurst(rate); break;
+    case SoundEffect::Footstep: v = Footstep(rate); break;
+    case SoundEffect::Tick: v = Tick(rate); break;
+    case SoundEffect::Star: v = Star(rate); break;
+    case SoundEffect::ScreenOpen: v = ScreenOpen(rate); break;
+    case SoundEffect::MusicMeadow:
+    case SoundEffect::MusicDesert:
+    case SoundEffect::MusicSnow:
+    case SoundEffect::MusicDusk:
+      // Made seamless and at its own level there; no fades at its edges, which would
+      // click at every repeat.
+      return SynthesizeMusic(sound, rate);
   }
   // Quiet ticks stay quiet; the big moments may be louder.
-  const float peak = sound == SoundEffect::Click    ? 0.4f
+  const float peak = sound == SoundEffect::Click || sound == SoundEffect::Tick || sound == SoundEffect::Footstep
+                         ? 0.4f
                      : sound == SoundEffect::Glance ? 0.45f
                      : sound == SoundEffect::Reload ? 0.45f
                      : sound == SoundEffect::Burst || sound == SoundEffect::Collapse || sound == SoundEffect::PlayerHit

@@ -31,6 +31,17 @@ enum class SoundEffect {
   Hit,            // a missile struck a part of its own colour
   WrongHit,       // a missile struck a part of another colour
   Scream,         // a villager sees an enemy coming and runs
+  PartBurst,      // a body part crumbles into voxels (under the missile's bang)
+  Footstep,       // an enemy's step on the ground
+  Tick,           // the reward counting up
+  Star,           // a star of the results lit
+  ScreenOpen,     // a screen appearing
+  // The music, one loop per theme: long, seamless when repeated, and played on the
+  // mixer's music channel rather than as a voice.
+  MusicMeadow,
+  MusicDesert,
+  MusicSnow,
+  MusicDusk,
 };
 template <>
 struct EnumNames<SoundEffect> {
@@ -38,12 +49,23 @@ struct EnumNames<SoundEffect> {
                                           "Fail",     "Glance",    "Crack",     "Collapse", "VillagerDeath",
                                           "Cheer",    "PlayerHit", "Reload",    "Rainbow", "SlowIn",
                                           "SlowOut",  "PropBreak", "CrateLand", "Warning", "Purchase",
-                                          "Hit",      "WrongHit",  "Scream"};
+                                          "Hit",      "WrongHit",  "Scream",    "PartBurst", "Footstep", "Tick",
+                                          "Star",     "ScreenOpen", "MusicMeadow", "MusicDesert", "MusicSnow",
+                                          "MusicDusk"};
 };
-inline constexpr int kSoundEffectCount = 23;
+inline constexpr int kSoundEffectCount = 32;
+
+// The music loops are the last sounds.
+inline constexpr bool IsMusic(SoundEffect s) { return int(s) >= int(SoundEffect::MusicMeadow); }
 
 // The same samples on every run and machine (the noise comes from a fixed local
 // generator, never from the game's random service, so playing a sound cannot change
 // what the game draws next). Every sound is normalised to its own peak, at most 0.7,
 // so a few at once still leave the mixer's limiter little to do.
+// A music loop comes out at its own peak of kMusicPeak, its last sample leading
+// into its first.
 std::vector<float> SynthesizeSound(SoundEffect sound, int sampleRate);
+
+inline constexpr float kMusicPeak = 0.3f;
+// The loop of a music sound (Music.cpp); empty for any other sound.
+std::vector<float> SynthesizeMusic(SoundEffect music, int sampleRate);

@@ -3,6 +3,8 @@
 #include "platform/core/Files.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -69,4 +71,38 @@ bool ReadWav16(const std::string& path, int& rate, std::vector<int16_t>& samples
   samples.resize(bytes / 2);
   std::memcpy(samples.data(), b.data() + 44, samples.size() * 2);
   return true;
+}
+
+MixLevels MeasureMix(const std::vector<int16_t>& samples, int rate) {
+  MixLevels m;
+  if (rate <= 0) return m;
+  m.seconds = double(samples.size()) / rate;
+  const size_t shortRun = size_t(rate / 10);
+  size_t run = 0, longest = 0, longestEnd = 0, silent = 0;
+  double squares = 0.0;
+  int peak = 0;
+  auto endRun = [&](size_t end) {
+    if (run > longest) {
+      longest = run;
+      longestEnd = end;
+    }
+    if (run > shortRun) silent += run;
+    run = 0;
+  };
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int x = samples[i];
+    peak = std::max(peak, std::abs(x));
+    squares += double(x) * x;
+    if (x == 0)
+      ++run;
+    else
+      endRun(i);
+  }
+  endRun(samples.size());
+  m.peak = float(peak) / 32767.f;
+  m.rms = samples.empty() ? 0.f : float(std::sqrt(squares / double(samples.size())) / 32767.0);
+  m.longestSilence = double(longest) / rate;
+  m.longestSilenceAt = double(longestEnd - longest) / rate;
+  m.silentShare = samples.empty() ? 0.0 : double(silent) / double(samples.size());
+  return m;
 }

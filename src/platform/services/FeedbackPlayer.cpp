@@ -18,6 +18,7 @@ void FeedbackStep::Fields(FieldVisitor& v) {
   Visit(v, "pitch", pitch);
   Visit(v, "pitchRandomness", pitchRandomness);
   Visit(v, "volumeRandomness", volumeRandomness);
+  Visit(v, "fullVolumeDistance", fullVolumeDistance);
   Visit(v, "target", target);
   Visit(v, "duration", duration);
   Visit(v, "amplitude", amplitude);
@@ -36,6 +37,11 @@ void FeedbackPlayer::Fields(FieldVisitor& v) {
   Visit(v, "unscaledTime", unscaledTime);
   Visit(v, "punchTarget", punchTarget);
   Visit(v, "playDetached", playDetached);
+  Visit(v, "playOnEnable", playOnEnable);
+}
+
+void FeedbackPlayer::OnEnable() {
+  if (playOnEnable) PlayFeedbacks();
 }
 
 void FeedbackPlayer::OnDisable() { StopFeedbacks(); }
@@ -143,7 +149,12 @@ void FeedbackPlayer::RunStep(size_t index) {
       // Both draws are made even when a range is 0, so the stream's use does not
       // depend on the authored values.
       const float pitch = s.pitch * (1.f + CosmeticRandom::Range(-pr, pr));
-      const float volume = s.volume * (1.f - CosmeticRandom::Range(0.f, vr));
+      float volume = s.volume * (1.f - CosmeticRandom::Range(0.f, vr));
+      if (s.fullVolumeDistance > 0.f)
+        if (Camera* listener = Camera::main()) {
+          const float d = glm::length(transform()->position() - listener->transform()->position());
+          if (d > s.fullVolumeDistance) volume *= s.fullVolumeDistance / d;
+        }
       Audio::Play(s.sound, volume, pitch);
       break;
     }

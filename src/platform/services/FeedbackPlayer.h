@@ -41,6 +41,9 @@ struct FeedbackStep {
   // this fraction off the volume, so a quick run of the same sound is not mechanical.
   float pitchRandomness = 0.05f;
   float volumeRandomness = 0.1f;
+  // Beyond this distance from the main camera the sound fades as distance grows
+  // (half as loud at twice the distance); 0 plays it at its volume wherever it is.
+  float fullVolumeDistance = 0.f;
   // CameraShake: what shakes (empty: the main camera, or the perspective camera drawn
   // last when the main one is a flat 2D view); a camera's picture shakes, anything
   // else moves. ScalePunch: what is punched (empty: the player's own object).
@@ -81,8 +84,11 @@ class FeedbackPlayer : public Behaviour {
   // the sequence is over: for effects that must outlive their owner, which is switched
   // off or destroyed at the moment it plays them (a villager dying, a prop breaking).
   bool playDetached = false;
+  // Plays the sequence each time its object is switched on: a screen appearing.
+  bool playOnEnable = false;
 
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
   void OnDisable() override;
 
   void PlayFeedbacks();

@@ -42,6 +42,7 @@ void RegisterServicesTypes() {
     Operations::Register<SoundSettingsControl>("ToggleMute", &SoundSettingsControl::ToggleMute);
     Operations::Register<SoundSettingsControl>("Mute", &SoundSettingsControl::Mute);
     Operations::Register<SoundSettingsControl>("Unmute", &SoundSettingsControl::Unmute);
+    Operations::Register<SoundSettingsControl>("ToggleMusic", &SoundSettingsControl::ToggleMusic);
   }
   StateDump::AddSection("preferences", DumpPreferences);
   StateDump::AddSection("analytics", DumpAnalytics);

@@ -30,12 +30,24 @@ std::vector<float> MixAll(Mixer& m, int frames, int channels = 1) {
   return out;
 }
 
-std::vector<SoundEffect> AllSounds() {
+std::vector<SoundEffect> AllSounds(bool music) {
   std::vector<SoundEffect> all;
-  for (int i = 0; i < kSoundEffectCount; ++i) all.push_back(SoundEffect(i));
+  for (int i = 0; i < kSoundEffectCount; ++i)
+    if (IsMusic(SoundEffect(i)) == music) all.push_back(SoundEffect(i));
   return all;
 }
-const std::vector<SoundEffect> kAll = AllSounds();
+const std::vector<SoundEffect> kAll = AllSounds(false);  // the sound effects
+const std::vector<SoundEffect> kMusic = AllSounds(true);
+
+// The longest run of samples that are exactly 0.
+size_t LongestZeroRun(const std::vector<float>& v) {
+  size_t run = 0, longest = 0;
+  for (float x : v) {
+    run = x == 0.f ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
 
 float Peak(const std::vector<float>& v) {
   float p = 0.f;
@@ -150,8 +162,9 @@ TEST(Mixer, VoicesSumUntilTheLimiterHoldsTheirPileUnderTheCeiling) {
   for (int offset : {0, 37}) {
     Mixer pile(8000);
     std::vector<float> out;
+    const SoundEffect loud[] = {SoundEffect::Burst, SoundEffect::PlayerHit, SoundEffect::Collapse, SoundEffect::Shot};
     for (int i = 0; i < Mixer::kMaxVoices; ++i) {
-      pile.Play(i % 2 ? SoundEffect::Burst : SoundEffect::PlayerHit);
+      pile.Play(loud[i % 4]);
       const auto part = MixAll(pile, offset);
       out.insert(out.end(), part.begin(), part.end());
     }
@@ -164,16 +177,111 @@ TEST(Mixer, VoicesSumUntilTheLimiterHoldsTheirPileUnderTheCeiling) {
 
   // The voice cap: the oldest gives way.
   m.StopAll();
-  for (int i = 0; i < Mixer::kMaxVoices + 5; ++i) m.Play(SoundEffect::Click);
+  for (int i = 0; i < Mixer::kMaxVoices + 5; ++i) m.Play(kAll[size_t(i) % kAll.size()]);
   EXPECT_EQ(m.activeVoices(), Mixer::kMaxVoices);
+  // One sound played over and over (a crowd's footsteps) keeps to its own few voices
+  // and leaves the others alone.
+  m.StopAll();
+  m.Play(SoundEffect::Burst);
+  for (int i = 0; i < Mixer::kMaxVoices; ++i) m.Play(SoundEffect::Footstep, 0.3f);
+  EXPECT_EQ(m.activeVoices(), 1 + Mixer::kMaxSameSound);
+  {
+    Mixer bang(8000);
+    bang.Play(SoundEffect::Burst);
+    m.StopAll();
+    m.Play(SoundEffect::Burst);
+    for (int i = 0; i < Mixer::kMaxVoices; ++i) m.Play(SoundEffect::Footstep, 0.f);
+    EXPECT_EQ(MixAll(m, 400), MixAll(bang, 400)) << "the bang lost its voice to footsteps";
+  }
   m.Play(SoundEffect::Coin, 0.f);  // an inaudible request takes no voice
   m.Play(SoundEffect(42));         // nor does a sound that does not exist
   EXPECT_LE(m.activeVoices(), Mixer::kMaxVoices);
 }
 
+TEST(MixerMusic, EveryLoopRepeatsSeamlesslyWithoutFallingSilentAndUnderItsPeak) {
+  for (SoundEffect loop : kMusic) {
+    SCOPED_TRACE(EnumNames<SoundEffect>::names[int(loop)]);
+    Mixer m(8000);
+    const std::vector<float>& v = m.samples(loop);
+    ASSERT_GT(v.size(), size_t(8000 * 6)) << "a loop of a few bars, not a jingle";
+    EXPECT_NEAR(Peak(v), kMusicPeak, 1e-4f);
+    // The step from its last sample to its first is no larger than the steps inside it.
+    float largestStep = 0.f;
+    for (size_t i = 1; i < v.size(); ++i) largestStep = std::max(largestStep, std::fabs(v[i] - v[i - 1]));
+    EXPECT_LE(std::fabs(v.front() - v.back()), largestStep);
+    // Played for a loop and a half: once it has faded in, never a silent moment, and
+    // the second time round is the first (once the fade-in is over).
+    m.PlayMusic(loop);
+    const auto out = MixAll(m, int(v.size() + v.size() / 2));
+    EXPECT_LT(LongestZeroRun(out), size_t(8000 / 100)) << "a stretch of silence in the music";
+    EXPECT_LE(Peak(out), kMusicPeak + 1e-4f);
+    EXPECT_GT(Rms(out), 0.02f);
+    const size_t settled = size_t(8000 * Mixer::kMusicFade * 2);
+    for (size_t i = settled; i < v.size() / 2; i += 97) ASSERT_NEAR(out[v.size() + i], out[i], 1e-4f) << i;
+  }
+  // Each theme's loop is its own.
+  for (SoundEffect a : kMusic)
+    for (SoundEffect b : kMusic)
+      if (a != b) EXPECT_NE(SynthesizeSound(a, 8000).size(), SynthesizeSound(b, 8000).size());
+  // Only a music sound loops; the music channel refuses the rest.
+  Mixer m(8000);
+  m.PlayMusic(SoundEffect::Burst);
+  EXPECT_FALSE(m.musicPlaying());
+}
+
+TEST(MixerMusic, SwitchVolumeAndTheSameLoopAgain) {
+  Mixer on(8000), off(8000), half(8000);
+  for (Mixer* m : {&on, &off, &half}) m->PlayMusic(SoundEffect::MusicMeadow);
+  off.SetMusicOn(false);
+  half.SetMusicVolume(0.5f);
+  const auto a = MixAll(on, 16000), b = MixAll(off, 16000), c = MixAll(half, 16000);
+  EXPECT_EQ(Peak(b), 0.f) << "music switched off is silent";
+  EXPECT_NEAR(Rms(c), 0.5f * Rms(a), 0.01f * Rms(a));
+  // Switched on again it glides in where the loop has got to, not from its start.
+  off.SetMusicOn(true);
+  const auto d = MixAll(off, 8000), e = MixAll(on, 8000);
+  EXPECT_GT(Rms(d), 0.5f * Rms(e));
+  for (size_t i = 1600; i < d.size(); i += 101) ASSERT_NEAR(d[i], e[i], 1e-4f) << i;
+  // Asking again for the loop that plays changes nothing (a level reloaded under the
+  // same theme); another loop takes over from its own start, crossfading.
+  const size_t at = on.musicPosition();
+  on.PlayMusic(SoundEffect::MusicMeadow);
+  EXPECT_EQ(on.musicPosition(), at);
+  on.PlayMusic(SoundEffect::MusicSnow);
+  EXPECT_EQ(on.music(), SoundEffect::MusicSnow);
+  EXPECT_EQ(on.musicPosition(), 0u);
+  MixAll(on, 8000);
+  on.StopMusic();
+  MixAll(on, int(8000 * Mixer::kMusicFade) + 10);
+  EXPECT_EQ(Peak(MixAll(on, 800)), 0.f) << "stopped music fades out to silence";
+  // Muting the master silences the music too.
+  half.SetMuted(true);
+  EXPECT_EQ(Peak(MixAll(half, 800)), 0.f);
+}
+
+TEST(MixerMusic, DucksUnderTheGamesSoundsAndComesBack) {
+  Mixer m(8000);
+  m.PlayMusic(SoundEffect::MusicDusk);
+  MixAll(m, 8000);
+  EXPECT_NEAR(m.musicGain(), 1.f, 1e-3f);
+  m.Play(SoundEffect::Burst);
+  MixAll(m, 800);  // 0.1 s into the bang
+  EXPECT_LT(m.musicGain(), 1.f - 0.5f * Mixer::kDuckDepth) << "the music does not step back under a bang";
+  MixAll(m, 8000 * 3);
+  EXPECT_GT(m.musicGain(), 0.95f) << "the music does not come back after it";
+  // A quiet tick dips it a little, not as far.
+  m.Play(SoundEffect::Tick, 0.2f);
+  float lowest = 1.f;
+  for (int i = 0; i < 400; ++i) {
+    MixAll(m, 1);
+    lowest = std::min(lowest, m.musicGain());
+  }
+  EXPECT_GT(lowest, 1.f - Mixer::kDuckDepth);
+}
+
 TEST(Mixer, TheLimiterRecoversOnceThePeakHasPassed) {
   Mixer m(8000);
-  for (int i = 0; i < 8; ++i) m.Play(SoundEffect::Burst);
+  for (int i = 0; i < 8; ++i) m.Play(i % 2 ? SoundEffect::Burst : SoundEffect::PlayerHit);
   MixAll(m, 800);
   const float held = m.limiterGain();
   EXPECT_LT(held, 0.7f);
@@ -282,6 +390,32 @@ TEST(AudioRecording, TheMixFollowsTheGameClockWithoutADeviceAndRepeatsExactly) {
   EXPECT_EQ(s, again);
   std::remove(a.c_str());
   std::remove(b.c_str());
+}
+
+TEST(AudioRecording, MeasuringAMixFindsItsLongestSilenceAndPeak) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> mix;
+    double silence, at;
+    float peak;
+  };
+  std::vector<int16_t> middle(1000, 5), edges(1000, 0);
+  std::fill(middle.begin() + 300, middle.begin() + 700, int16_t(0));  // 0.4 s from 0.3 s
+  middle[10] = -32767;
+  std::fill(edges.begin() + 200, edges.begin() + 900, int16_t(100));  // 0.2 s then 0.1 s
+  const Case cases[] = {
+      {"silence in the middle", middle, 0.4, 0.3, 1.f},
+      {"silence at both ends", edges, 0.2, 0.0, 100.f / 32767.f},
+      {"all silence", std::vector<int16_t>(500, 0), 0.5, 0.0, 0.f},
+      {"no silence", std::vector<int16_t>(500, 1), 0.0, 0.0, 1.f / 32767.f},
+  };
+  for (const Case& c : cases) {
+    const MixLevels m = MeasureMix(c.mix, 1000);
+    EXPECT_NEAR(m.longestSilence, c.silence, 1e-9) << c.what;
+    EXPECT_NEAR(m.longestSilenceAt, c.at, 1e-9) << c.what;
+    EXPECT_FLOAT_EQ(m.peak, c.peak) << c.what;
+    EXPECT_NEAR(m.seconds, double(c.mix.size()) / 1000.0, 1e-9) << c.what;
+  }
 }
 
 TEST(AudioRecording, AFileThatCannotBeWrittenIsRefusedWithItsName) {

@@ -1,9 +1,16 @@
 // The feedback player on the real tween system, particles, haptics switch and mixer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
@@ -226,6 +233,46 @@ TEST_F(FeedbackScene, SoundsAndParticlesNeverShiftTheGamesRandomNumbers) {
   Random::InitState(7);
   EXPECT_EQ(Random::Range(0, 1 << 30), drawn) << "the effects drew from the game's stream";
   audio->StopRecording();
+}
+
+// A footstep far away is quieter than one close by; a screen's sequence plays as it is
+// switched on.
+TEST_F(FeedbackScene, ASoundFadesBeyondItsFullVolumeDistanceAndASequenceMayPlayOnEnable) {
+  FeedbackStep& s = Add(FeedbackType::Sound);
+  s.sound = SoundEffect::Tick;
+  s.pitchRandomness = 0.f;
+  s.volumeRandomness = 0.f;
+  s.fullVolumeDistance = 4.f;
+  auto* audio = engine.AddSystem<AudioSystem>(false);
+  const std::string path = ::testing::TempDir() + "chromashot_fb_distance_" + std::to_string(::getpid()) + ".wav";
+  ASSERT_TRUE(audio->StartRecording(path));
+  // At 3, 8 and 16 units from the camera, 0.2 s apart.
+  for (float d : {3.f, 8.f, 16.f}) {
+    owner->transform()->SetPosition(cam->transform()->position() + Vec3(0, 0, d));
+    player->PlayFeedbacks();
+    Seconds(0.2f);
+  }
+  ASSERT_TRUE(audio->StopRecording());
+  int rate = 0;
+  std::vector<int16_t> mix;
+  ASSERT_TRUE(ReadWav16(path, rate, mix));
+  std::remove(path.c_str());
+  auto peak = [&](int k) {
+    int p = 0;
+    for (size_t i = size_t(k * 0.2 * rate); i < size_t((k + 1) * 0.2 * rate) && i < mix.size(); ++i)
+      p = std::max(p, std::abs(int(mix[i])));
+    return float(p);
+  };
+  ASSERT_GT(peak(0), 5000.f);
+  EXPECT_NEAR(peak(1) / peak(0), 0.5f, 0.02f) << "twice the full-volume distance: half as loud";
+  EXPECT_NEAR(peak(2) / peak(0), 0.25f, 0.02f);
+
+  const int before = audio->playedCount(SoundEffect::Tick);
+  player->playOnEnable = true;
+  owner->SetActive(false);
+  EXPECT_EQ(audio->playedCount(SoundEffect::Tick), before);
+  owner->SetActive(true);
+  EXPECT_EQ(audio->playedCount(SoundEffect::Tick), before + 1);
 }
 
 TEST_F(FeedbackScene, ParticleBurstUsesTheNamedOrTheOwnEmitter) {

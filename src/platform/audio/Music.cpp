@@ -1,0 +1,247 @@
+// The music: one short loop a theme, written as four bars of a small tune (a pad of
+// chords, a bass, a lead and light percussion) and rendered into a buffer whose end
+// leads into its beginning, so the mixer can repeat it for as long as a scene is up.
+// Every note's tail that runs past the end wraps round to the start of the buffer,
+// where the next repeat needs it. The pad never rests, so the loop has no silent
+// stretch of its own.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/audio/Synth.h"
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+
+// A sine by table: a loop is a few hundred thousand samples of a dozen oscillators,
+// and this keeps making one to a few milliseconds.
+float Sine(float phase) {
+  static const std::array<float, 4097> table = [] {
+    std::array<float, 4097> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = float(std::sin(double(i) / 4096.0 * 6.283185307179586));
+    return t;
+  }();
+  const float p = (phase - std::floor(phase)) * 4096.f;
+  const int i = std::min(4095, int(p));
+  const float f = p - float(i);
+  return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * f;
+}
+float Triangle(float phase) {
+  const float p = phase - std::floor(phase);
+  return 4.f * std::fabs(p - 0.5f) - 1.f;
+}
+float Saw(float phase) { return 2.f * (phase - std::floor(phase)) - 1.f; }
+
+float Midi(int note) { return 440.f * std::pow(2.f, float(note - 69) / 12.f); }
+
+struct Noise {
+  uint32_t s;
+  float Next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return float(s) / 2147483648.f - 1.f;
+  }
+};
+
+enum class Lead { Pluck, Oud, Bell, Flute };
+enum class Drums { None, KickAndShaker, HandDrum, SoftKick };
+
+constexpr int kRest = -1;
+struct Song {
+  float bpm;
+  int chords[4][3];  // the pad's notes, a chord a bar (MIDI numbers)
+  int bass[4];       // the bass's root a bar
+  bool walkingBass;  // root and fifth on the beats, or one long note a bar
+  int lead[32];      // eighth notes over the four bars; kRest for a rest
+  Lead lead_wave;
+  float leadDecay;  // how fast a lead note dies away (1/s)
+  Drums drums;
+  uint32_t seed;
+};
+
+// Meadow: a bright walk in C major.
+constexpr Song kMeadow{104.f,
+                       {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
+                       {36, 33, 41, 43},
+                       true,
+                       {72, kRest, 76, 79, 76, kRest, 74, 72, 69, kRest, 72, 76, 74, 72, 69, kRest,
+                        65, 69, 72, kRest, 77, 76, 74, 72, 71, kRest, 74, kRest, 79, 77, 74, 71},
+                       Lead::Pluck,
+                       6.f,
+                       Drums::KickAndShaker,
+                       0x3EAD0u};
+// Desert: D with a flat second and a raised third, over a hand drum.
+constexpr Song kDesert{92.f,
+                       {{50, 54, 57}, {51, 55, 58}, {50, 54, 57}, {48, 51, 55}},
+                       {38, 39, 38, 36},
+                       false,
+                       {74, 75, 78, kRest, 79, 78, 75, 74, 75, kRest, 79, 78, 75, kRest, 74, kRest,
+                        81, 79, 78, 79, 81, kRest, 82, 81, 79, 78, 75, kRest, 74, kRest, kRest, kRest},
+                       Lead::Oud,
+                       7.f,
+                       Drums::HandDrum,
+                       0xDE5E2u};
+// Snow: slow bells over soft open chords, no drums.
+constexpr Song kSnow{72.f,
+                     {{57, 60, 64}, {55, 60, 64}, {55, 59, 62}, {57, 60, 64}},
+                     {41, 36, 43, 45},
+                     false,
+                     {81, kRest, kRest, 84, kRest, kRest, 88, kRest, 84, kRest, kRest, 79, kRest, kRest, 76, kRest,
+                      79, kRest, kRest, 83, kRest, kRest, 86, kRest, 84, kRest, kRest, 81, kRest, kRest, kRest, kRest},
+                     Lead::Bell,
+                     2.5f,
+                     Drums::None,
+                     0x5A0Au};
+// Dusk: a warm, unhurried E minor.
+constexpr Song kDusk{84.f,
+                     {{52, 55, 59}, {48, 52, 55}, {50, 54, 57}, {47, 50, 54}},
+                     {40, 36, 38, 35},
+                     true,
+                     {76, kRest, 79, kRest, 78, 76, 74, kRest, 72, kRest, kRest, 76, 74, kRest, 72, 71,
+                      74, kRest, 78, kRest, 81, 79, 78, 74, 71, kRest, kRest, kRest, 74, kRest, 71, kRest},
+                     Lead::Flute,
+                     3.5f,
+                     Drums::SoftKick,
+                     0xD05Cu};
+
+class Loop {
+ public:
+  Loop(int rate, float seconds) : _rate(rate), _v(size_t(std::max(1.f, std::round(float(rate) * seconds)))) {}
+  // Adds `f(t)` for t in [0, length) seconds from `start` seconds, wrapping round.
+  template <class F>
+  void Add(float start, float length, F f) {
+    const int64_t i0 = int64_t(std::llround(double(start) * _rate));
+    const int64_t n = int64_t(double(length) * _rate);
+    const int64_t size = int64_t(_v.size());
+    for (int64_t i = 0; i < n; ++i) _v[size_t((i0 + i) % size)] += f(float(i) / float(_rate));
+  }
+  std::vector<float>& samples() { return _v; }
+
+ private:
+  int _rate;
+  std::vector<float> _v;
+};
+
+float LeadVoice(Lead wave, float f, float t, float decay) {
+  const float attack = std::min(1.f, t / (wave == Lead::Flute ? 0.04f : 0.004f));
+  const float env = attack * std::exp(-t * decay);
+  switch (wave) {
+    case Lead::Pluck: return (Triangle(f * t) + 0.3f * Sine(2.f * f * t) * std::exp(-t * 8.f)) * env;
+    case Lead::Oud: {
+      // A bright plucked string that mellows as it rings.
+      const float bright = std::exp(-t * 14.f);
+      return (Sine(f * t) + 0.5f * bright * Saw(f * t) + 0.3f * Sine(2.f * f * t)) * env;
+    }
+    case Lead::Bell:
+      return (Sine(f * t) + 0.35f * Sine(2.76f * f * t) * std::exp(-t * 5.f) +
+              0.2f * Sine(5.4f * f * t) * std::exp(-t * 9.f)) *
+             env;
+    case Lead::Flute:
+      return (Sine(f * t) + 0.15f * Sine(2.f * f * t) + 0.1f * Triangle(f * t)) *
+             (1.f + 0.03f * Sine(5.f * t)) * env;
+  }
+  return 0.f;
+}
+
+std::vector<float> Render(const Song& s, int rate) {
+  const float beat = 60.f / s.bpm;
+  const float bar = 4.f * beat;
+  Loop loop(rate, 4.f * bar);
+  Noise noise{s.seed};
+
+  // The pad: each bar's chord swells in and fades out over the next bar's start, so
+  // there is always a chord sounding.
+  for (int b = 0; b < 4; ++b)
+    for (int k = 0; k < 3; ++k) {
+      const float f = Midi(s.chords[b][k]);
+      const float length = bar + 0.8f;
+      loop.Add(float(b) * bar, length, [&](float t) {
+        const float env = std::min(1.f, t / 0.35f) * std::min(1.f, (length - t) / 0.8f);
+        const float shimmer = 1.f + 0.15f * Sine(0.5f * t + 0.3f * float(k));
+        return 0.11f * env * shimmer * (Sine(f * t) + 0.6f * Sine(1.004f * f * t) + 0.2f * Sine(2.f * f * t));
+      });
+    }
+
+  // The bass.
+  for (int b = 0; b < 4; ++b) {
+    const float root = Midi(s.bass[b]);
+    if (s.walkingBass) {
+      for (int q = 0; q < 4; ++q) {
+        const float f = q % 2 == 0 ? root : root * 1.4983f;  // the fifth on the off beats
+        loop.Add(float(b) * bar + float(q) * beat, beat * 0.95f, [&](float t) {
+          const float env = std::min(1.f, t / 0.01f) * std::exp(-t * 3.f) * std::min(1.f, (beat * 0.95f - t) / 0.05f);
+          return 0.32f * env * (Sine(f * t) + 0.25f * Triangle(f * t));
+        });
+      }
+    } else {
+      loop.Add(float(b) * bar, bar, [&](float t) {
+        const float env = std::min(1.f, t / 0.05f) * std::min(1.f, (bar - t) / 0.2f) * (0.7f + 0.3f * std::exp(-t * 2.f));
+        return 0.22f * env * (Sine(root * t) + 0.2f * Sine(2.f * root * t));
+      });
+    }
+  }
+
+  // The lead: each eighth note rings for up to two beats.
+  for (int i = 0; i < 32; ++i) {
+    if (s.lead[i] == kRest) continue;
+    const float f = Midi(s.lead[i]);
+    const float length = 2.f * beat;
+    loop.Add(float(i) * 0.5f * beat, length, [&](float t) {
+      return 0.2f * LeadVoice(s.lead_wave, f, t, s.leadDecay) * std::min(1.f, (length - t) / 0.05f);
+    });
+  }
+
+  // The percussion.
+  for (int q = 0; q < 16 && s.drums != Drums::None; ++q) {
+    const float at = float(q) * beat;
+    const bool kick = s.drums == Drums::KickAndShaker || (s.drums == Drums::SoftKick && q % 2 == 0);
+    if (kick)
+      loop.Add(at, 0.25f, [&](float t) {
+        const float level = s.drums == Drums::SoftKick ? 0.25f : 0.35f;
+        return level * Sine((50.f + 70.f * std::exp(-t * 30.f)) * t) * std::exp(-t * 16.f);
+      });
+    if (s.drums == Drums::KickAndShaker) {
+      float low = 0.f;
+      loop.Add(at + 0.5f * beat, 0.08f, [&](float t) {
+        const float n = noise.Next();
+        low += (n - low) * 0.3f;
+        return 0.12f * (n - low) * std::exp(-t * 45.f);
+      });
+    }
+    if (s.drums == Drums::HandDrum) {
+      // Doum on the beat, two light teks after it.
+      loop.Add(at, 0.3f, [&](float t) {
+        return (q % 4 == 0 ? 0.35f : 0.2f) * Sine((95.f + 40.f * std::exp(-t * 25.f)) * t) * std::exp(-t * 11.f);
+      });
+      for (float off : {0.5f, 0.75f}) {
+        if (q % 2 == 1 && off == 0.75f) continue;
+        loop.Add(at + off * beat, 0.06f, [&](float t) {
+          return 0.12f * (Sine(620.f * t) + 0.6f * noise.Next()) * std::exp(-t * 60.f);
+        });
+      }
+    }
+    if (s.drums == Drums::SoftKick && q % 4 == 3)
+      loop.Add(at, 0.05f, [&](float t) { return 0.07f * noise.Next() * std::exp(-t * 70.f); });
+  }
+
+  std::vector<float>& v = loop.samples();
+  float largest = 0.f;
+  for (float x : v) largest = std::max(largest, std::fabs(x));
+  if (largest > 0.f)
+    for (float& x : v) x *= kMusicPeak / largest;
+  return std::move(v);
+}
+}  // namespace
+
+std::vector<float> SynthesizeMusic(SoundEffect music, int rate) {
+  if (rate <= 0) return {};
+  switch (music) {
+    case SoundEffect::MusicMeadow: return Render(kMeadow, rate);
+    case SoundEffect::MusicDesert: return Render(kDesert, rate);
+    case SoundEffect::MusicSnow: return Render(kSnow, rate);
+    case SoundEffect::MusicDusk: return Render(kDusk, rate);
+    default: return {};
+  }
+}
