@@ -5,7 +5,6 @@
 // where the next repeat needs it. The pad never rests, so the loop has no silent
 // stretch of its own.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -15,17 +14,21 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
 // A sine by table: a loop is a few hundred thousand samples of a dozen oscillators,
-// and this keeps making one to a few milliseconds.
-float Sine(float phase) {
-  static const std::array<float, 4097> table = [] {
-    std::array<float, 4097> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = float(std::sin(double(i) / 4096.0 * 6.283185307179586));
-    return t;
-  }();
-  const float p = (phase - std::floor(phase)) * 4096.f;
-  const int i = std::min(4095, int(p));
-  const float f = p - float(i);
-  return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * f;
+// and a table with linear steps between its entries is several times quicker than the
+// library's sine. Phases here are never negative (frequency times time).
+struct SineTable {
+  float t[4097];
+  SineTable() {
+    for (int i = 0; i <= 4096; ++i) t[i] = float(std::sin(double(i) / 4096.0 * 6.283185307179586));
+  }
+};
+const SineTable kSine;
+inline float Sine(float phase) {
+  const float p = phase * 4096.f;
+  const int64_t whole = int64_t(p);
+  const float f = p - float(whole);
+  const int i = int(whole & 4095);
+  return kSine.t[i] + (kSine.t[i + 1] - kSine.t[i]) * f;
 }
 float Triangle(float phase) {
   const float p = phase - std::floor(phase);
@@ -114,8 +117,13 @@ class Loop {
   void Add(float start, float length, F f) {
     const int64_t i0 = int64_t(std::llround(double(start) * _rate));
     const int64_t n = int64_t(double(length) * _rate);
-    const int64_t size = int64_t(_v.size());
-    for (int64_t i = 0; i < n; ++i) _v[size_t((i0 + i) % size)] += f(float(i) / float(_rate));
+    const size_t size = _v.size();
+    size_t at = size_t(i0) % size;
+    const float dt = 1.f / float(_rate);
+    for (int64_t i = 0; i < n; ++i) {
+      _v[at] += f(float(i) * dt);
+      if (++at == size) at = 0;
+    }
   }
   std::vector<float>& samples() { return _v; }
 
