@@ -5,13 +5,13 @@
 #include <functional>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/input/InputScript.h"
 
 namespace {
 bool ParseDouble(const std::string& s, double& v) {
   if (s.empty()) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  return NumberText::Parse(s, v) && std::isfinite(v);
 }
 
 template <class I>

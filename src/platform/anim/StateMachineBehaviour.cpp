@@ -4,18 +4,15 @@
 #include <cstring>
 #include <map>
 
+#include "platform/core/NumberText.h"
+
 namespace {
 std::map<std::string, StateBehaviours::Factory>& factories() {
   static std::map<std::string, StateBehaviours::Factory> m;
   return m;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
-}
+bool ParseFloat(const std::string& s, float& out) { return NumberText::Parse(s, out); }
 bool ParseInt(const std::string& s, int& out) {
   const char* b = s.data();
   const char* e = b + s.size();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/core/NumberText.h"
+
 DumpValue DumpValue::MakeArray() {
   DumpValue v;
   v._kind = Kind::Array;
@@ -95,10 +97,7 @@ void DumpValue::Write(std::string& out, int indent) const {
         out += "null";
         break;
       }
-      char buf[32];
-      auto r = _single ? std::to_chars(buf, buf + sizeof buf, float(_number))
-                       : std::to_chars(buf, buf + sizeof buf, _number);
-      out.append(buf, r.ptr);
+      out += _single ? NumberText::Format(float(_number)) : NumberText::Format(_number);
       break;
     }
     case Kind::String: WriteString(out, _text); break;

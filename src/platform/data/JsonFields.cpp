@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/core/Asset.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -67,9 +68,7 @@ std::string ObjectPath(const GameObject* g) {
 }
 
 std::string FloatText(float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, r.ptr);
+  return NumberText::Format(f);
 }
 
 // A float as the shortest decimal that reads back to the same float, so that dumps

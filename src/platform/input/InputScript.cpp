@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -44,8 +45,7 @@ bool ParseNumber(const std::string& s, double& v) {
   const char* b = s.data();
   const char* e = b + s.size();
   if (b != e && *b == '+') ++b;
-  auto r = std::from_chars(b, e, v);
-  return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+  return NumberText::Parse(std::string_view(b, size_t(e - b)), v) && std::isfinite(v);
 }
 
 std::string Fixed(double v, int decimals) {
