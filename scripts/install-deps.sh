@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Chromashot builds and tests with. Safe to run again:
 # apt-get skips what is already there, and the package lists are refreshed only when
-# a package is missing.
+# a package is missing. With --web, also what the browser build needs (emscripten,
+# node, the tools that unpack Debian source packages); with --browser, also the
+# browser the page's test runs in.
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
@@ -9,6 +11,17 @@ pkgs=(
   libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgles-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
+# Node.js and npm from Debian unless the machine has them from elsewhere already.
+web_pkgs=(emscripten dpkg-dev xz-utils python3)
+command -v node >/dev/null || web_pkgs+=(nodejs)
+command -v npm >/dev/null || web_pkgs+=(npm)
+for a in "$@"; do
+  case "$a" in
+    --web) pkgs+=("${web_pkgs[@]}") ;;
+    --browser) pkgs+=("${web_pkgs[@]}" chromium) ;;
+    *) echo "install-deps: unknown argument '$a' (expected --web or --browser)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -40,14 +40,15 @@ version_of() {
   apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
 }
 em_version=$(emcc --version 2>/dev/null | head -1 | sed 's/.* \([0-9][0-9.]*\) .*/\1/')
-script_hash=$(sha256sum "$0" | cut -c1-12)
+# Raise when the way the libraries are built below changes: the cache then rebuilds.
+recipe=1
 key=""
 for p in "${src_pkgs[@]}"; do
   v=$(version_of "$p")
   [ -n "$v" ] || { echo "web-libs: the Debian archive lists no source package '$p'" >&2; exit 1; }
   key+="$p-$v-"
 done
-key=$(echo "${key}em$em_version-$script_hash" | tr ':+~' '___')
+key=$(echo "${key}em$em_version-r$recipe" | tr ':+~' '___')
 prefix=$cache/$key/prefix
 if [ -f "$cache/$key/done" ]; then
   ln -sfn "$prefix" build/web-libs

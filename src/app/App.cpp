@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/demos/FigureViewer.h"
 #include "app/demos/Showcase.h"
@@ -37,11 +38,11 @@ int RunApp(const AppOptions& options, const std::function<void(Engine&)>& setUp)
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
   RegisterAllTypes();
   StopSignals::Install();
-  Session session(options);
-  if (int rc = session.Create(); rc >= 0) return rc;
-  RegisterCodeScenes(session.engine());
-  if (setUp) setUp(session.engine());
-  return options.headless ? RunHeadless(session) : RunDesktop(session);
+  auto session = std::make_unique<Session>(options);
+  if (int rc = session->Create(); rc >= 0) return rc;
+  RegisterCodeScenes(session->engine());
+  if (setUp) setUp(session->engine());
+  return options.headless ? RunHeadless(*session) : RunOnScreen(std::move(session));
 }
 
 namespace {

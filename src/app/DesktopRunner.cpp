@@ -11,35 +11,6 @@
 #include "platform/services/StatsOverlay.h"
 
 namespace {
-// Feeds the window's events to the input queue and its size changes to the renderer.
-class EventPump {
- public:
-  EventPump(SDL_Window* window, InputSystem& input, RenderSystem& render) : _window(window), _input(input), _render(render) {}
-
-  void Pump() {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) Handle(ev);
-  }
-
- private:
-  void Handle(const SDL_Event& ev) {
-    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      int w = 0, h = 0;
-      SDL_GL_GetDrawableSize(_window, &w, &h);
-      _render.Resize(w, h);
-      return;
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
-    InputEvent e;
-    if (TranslateSdlEvent(ev, w, h, e)) _input.Push(e);
-  }
-
-  SDL_Window* _window;
-  InputSystem& _input;
-  RenderSystem& _render;
-};
-
 struct SdlVideo {
   bool ok = false;
   SDL_Window* window = nullptr;
@@ -52,6 +23,7 @@ struct SdlVideo {
 };
 }  // namespace
 
+namespace {
 int RunDesktop(Session& s) {
   const AppOptions& o = s.options();
   // Mouse and touch stay apart: a touch is a touch, a click is a click.
@@ -85,12 +57,12 @@ int RunDesktop(Session& s) {
   Log::Info("render: " + s.render()->deviceDescription());
 
   if (int rc = s.LoadStartScene(); rc >= 0) return rc;
-  EventPump pump(video.window, *s.input(), *s.render());
+  SdlEventPump pump(video.window, *s.input(), *s.render());
   const double freq = double(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();
   float realDt = 0.f;
   while (!s.ShouldStop()) {
-    pump.Pump();
+    if (pump.Pump()) realDt = 0.f;  // the pause comes before anything moves
     s.engine().Frame(realDt);
     s.AfterFrame();
     SDL_GL_SwapWindow(video.window);
@@ -110,3 +82,6 @@ int RunDesktop(Session& s) {
   s.render()->Shutdown();
   return s.Finish();
 }
+}  // namespace
+
+int RunOnScreen(std::unique_ptr<Session> session) { return RunDesktop(*session); }

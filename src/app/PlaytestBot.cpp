@@ -640,3 +640,59 @@ void PlaytestBot::Release(InputSystem& input) {
   input.Push(e);
   _pressed = false;
 }
+
+std::string PlaytestBot::AimReport() {
+  std::string out = "{";
+  auto field = [&out](const char* name, const std::string& value) {
+    if (out.size() > 1) out += ",";
+    out += std::string("\"") + name + "\":" + value;
+  };
+  auto pixel = [](const Vec3& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.2f,%.2f]", double(p.x), double(p.y));
+    return std::string(buf);
+  };
+  GameScene* scene = FindObjectOfType<GameScene>();
+  field("scene", "\"" + (Engine::HasCurrent() ? Engine::Current().activeSceneName() : std::string()) + "\"");
+  field("playing", scene && scene->isPlaying() ? "true" : "false");
+  field("firstTouch", scene && scene->firstTouch ? "true" : "false");
+  field("outcome", std::string("\"") + (scene ? scene->outcome() : "") + "\"");
+  AimController* aim = scene ? scene->aimController() : nullptr;
+  Camera* cam = aim ? aim->aimCamera() : nullptr;
+  PlayerGun* gun = aim ? aim->Gun() : nullptr;
+  const Player* player = FindObjectOfType<Player>();
+  const bool ready = gun && gun->HasBulletLoaded() && aim->isPlaying && !(player && player->running());
+  field("ready", ready ? "true" : "false");
+  field("aiming", aim && aim->IsAiming() ? "true" : "false");
+  if (!cam) {
+    field("aim", "null");
+    field("target", "null");
+    field("onTarget", "false");
+    return out + "}";
+  }
+  const Transform* ct = cam->transform();
+  field("aim", pixel(cam->WorldToScreenPoint(ct->position() + ct->forward() * 10.f)));
+  const Bullet* missile = gun ? gun->LoadedBullet() : nullptr;
+  const BodyPart* best = nullptr;
+  float bestAngle = 1e9f;
+  for (int pass = 0; pass < 2 && !best; ++pass) {
+    for (BodyPart* part : FindObjectsOfType<BodyPart>()) {
+      if (!Shootable(part) || (pass == 0 && !Matches(part, missile))) continue;
+      const Vec2 a = AnglesInView(ct, AimPoint(part) - ct->position());
+      const float angle = std::sqrt(a.x * a.x + a.y * a.y);
+      if (angle < bestAngle - 1e-4f) {
+        bestAngle = angle;
+        best = part;
+      }
+    }
+  }
+  field("target", best ? pixel(cam->WorldToScreenPoint(AimPoint(best))) : "null");
+  bool onTarget = false;
+  RaycastHit hit;
+  if (Physics::Raycast(ct->position(), ct->forward(), hit, 1000.f, LayerMask::All(), QueryTriggerInteraction::Ignore) &&
+      hit.collider)
+    if (const BodyPart* part = hit.collider->gameObject()->GetComponent<BodyPart>())
+      onTarget = Shootable(part) && Matches(part, missile);
+  field("onTarget", onTarget ? "true" : "false");
+  return out + "}";
+}

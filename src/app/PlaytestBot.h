@@ -76,6 +76,14 @@ class PlaytestBot : public EngineSystem, public InputSource {
   static std::string FormatLine(const LevelResult& r);
   // "bot: 5 levels, 4 won, 1 lost, 0 timed out, 23 shots, 4 missed"
   static std::string FormatSummary(const std::vector<LevelResult>& results);
+  // What a player sees of the aim right now, as JSON, for a test that plays with real
+  // touches (the browser page's): {"scene", "playing", "firstTouch", "outcome",
+  // "ready" (a missile is loaded and play allows a shot), "aiming", "aim" and
+  // "target" (pixels from the bottom-left corner: where the aim ray points, and the
+  // aim point of the standing part nearest the aim that the loaded missile matches,
+  // or any part when none matches; null when there is none), "onTarget" (the aim ray
+  // meets a part the missile matches)}.
+  static std::string AimReport();
 
  private:
   enum class Phase { Waiting, Tapped, Aiming, AfterShot, Button, LevelOver };

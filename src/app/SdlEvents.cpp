@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+
 Key TranslateSdlKey(int k) {
   if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
@@ -31,12 +34,13 @@ int TranslateButton(uint8_t b) {
 }
 }  // namespace
 
-bool TranslateSdlEvent(const SDL_Event& ev, int w, int h, InputEvent& e) {
+bool TranslateSdlEvent(const SDL_Event& ev, int w, int h, InputEvent& e, float scale) {
   e = InputEvent{};
   // Window rows count down from the top; pixel rows count up from the bottom.
-  auto fromWindow = [h](int x, int y) { return Vec2(float(x), float(h - 1 - y)); };
+  const float pixelsHigh = float(h) * scale;
+  auto fromWindow = [pixelsHigh, scale](int x, int y) { return Vec2(float(x) * scale, pixelsHigh - 1.f - float(y) * scale); };
   // Fingers come as fractions of the window.
-  auto fromTouch = [w, h](float nx, float ny) { return Vec2(nx * float(w), (1.f - ny) * float(h)); };
+  auto fromTouch = [w, pixelsHigh, scale](float nx, float ny) { return Vec2(nx * float(w) * scale, (1.f - ny) * pixelsHigh); };
   switch (ev.type) {
     case SDL_QUIT: e.type = InputEvent::Type::Quit; return true;
     case SDL_MOUSEMOTION:
@@ -67,9 +71,34 @@ bool TranslateSdlEvent(const SDL_Event& ev, int w, int h, InputEvent& e) {
       e.key = TranslateSdlKey(ev.key.keysym.sym);
       return e.key != Key::None;
     case SDL_WINDOWEVENT:
-      if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+      // A window that is hidden or minimised (a page put in the background) has lost
+      // the player's attention as surely as one that lost the focus.
+      if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_HIDDEN &&
+          ev.window.event != SDL_WINDOWEVENT_MINIMIZED)
+        return false;
       e.type = InputEvent::Type::FocusLost;
       return true;
     default: return false;
   }
+}
+
+bool SdlEventPump::Pump() {
+  _lostFocus = false;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) Handle(ev);
+  return _lostFocus;
+}
+
+void SdlEventPump::Handle(const SDL_Event& ev) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(_window, &w, &h);
+  SDL_GL_GetDrawableSize(_window, &pw, &ph);
+  if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    _render.Resize(pw, ph);
+    return;
+  }
+  InputEvent e;
+  if (!TranslateSdlEvent(ev, w, h, e, w > 0 ? float(pw) / float(w) : 1.f)) return;
+  if (e.type == InputEvent::Type::FocusLost) _lostFocus = true;
+  _input.Push(e);
 }

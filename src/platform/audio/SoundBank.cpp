@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 struct SoundBank::State {
@@ -27,7 +28,12 @@ const std::vector<float>& SoundBank::Get(SoundEffect sound) {
 
 void SoundBank::WarmUp() {
   if (_state->helper.joinable()) return;
-  _state->helper = std::thread([this] {
-    for (int i = 0; i < kSoundEffectCount && !_state->stop; ++i) Get(SoundEffect(i));
-  });
+  try {
+    _state->helper = std::thread([this] {
+      for (int i = 0; i < kSoundEffectCount && !_state->stop; ++i) Get(SoundEffect(i));
+    });
+  } catch (const std::system_error&) {
+    // No threads here (the browser build has none): each sound is made the first time
+    // it is asked for, which is where a sound not warmed up yet comes from anyway.
+  }
 }

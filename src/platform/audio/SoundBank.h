@@ -27,7 +27,8 @@ class SoundBank {
   // The samples of `sound` (a valid SoundEffect); safe from any thread. The reference
   // stays valid for the bank's life.
   const std::vector<float>& Get(SoundEffect sound);
-  // Starts the helper that makes every sound not made yet; once per bank.
+  // Starts the helper that makes every sound not made yet; once per bank. Where no
+  // thread can be started, nothing: the sounds are made as they are first asked for.
   void WarmUp();
 
  private:

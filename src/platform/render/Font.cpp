@@ -5,8 +5,7 @@
 
 #include <mutex>
 
-extern const unsigned char kEmbeddedFont[];
-extern const unsigned long kEmbeddedFont_size;
+#include "platform/render/FontSource.h"
 
 namespace {
 constexpr int kFirstChar = 32;
@@ -26,10 +25,12 @@ const Baked& GetBaked() {
   std::call_once(once, [] {
     baked.atlas.width = baked.atlas.height = kAtlasSize;
     baked.atlas.alpha.assign(size_t(kAtlasSize) * kAtlasSize, 0);
-    stbtt_BakeFontBitmap(kEmbeddedFont, 0, kBakePixels, baked.atlas.alpha.data(), kAtlasSize, kAtlasSize, kFirstChar,
+    const unsigned char* font = FontFileBytes();
+    if (!font) return;  // no glyphs: text takes no room and draws nothing
+    stbtt_BakeFontBitmap(font, 0, kBakePixels, baked.atlas.alpha.data(), kAtlasSize, kAtlasSize, kFirstChar,
                          kCharCount, baked.chars);
     stbtt_fontinfo info;
-    if (stbtt_InitFont(&info, kEmbeddedFont, 0)) {
+    if (stbtt_InitFont(&info, font, 0)) {
       int a = 0, d = 0, g = 0;
       stbtt_GetFontVMetrics(&info, &a, &d, &g);
       const float scale = stbtt_ScaleForPixelHeight(&info, kBakePixels);

@@ -1,5 +1,6 @@
-// The OpenGL context behind the renderer (private): a headless EGL context made here,
-// or a context someone else made current (the app's SDL window).
+// The OpenGL context behind the renderer (private): a headless EGL context made here
+// (GLContextEgl.cpp, the desktop's), or a context someone else made current (the
+// app's SDL window, or the page's canvas in the browser build).
 #pragma once
 
 #include <string>

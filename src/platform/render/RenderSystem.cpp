@@ -7,7 +7,6 @@
 // [SECTION] Read-back and screenshots
 #include "platform/render/RenderSystem.h"
 
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,7 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
+#include "platform/render/GL.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
@@ -188,11 +188,12 @@ GLuint Compile(GLenum type, const char* src, std::string& log) {
   return s;
 }
 
-// Puts `defines` right after the source's #version line.
+// Puts this GL's version line (and precisions) in place of the source's #version
+// line, and `defines` right after it.
 std::string WithDefines(const char* src, const std::string& defines) {
   const std::string text = src;
   const size_t eol = text.find('\n');
-  return text.substr(0, eol + 1) + defines + text.substr(eol + 1);
+  return GLApi::kShaderHeader + defines + text.substr(eol + 1);
 }
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& log, const std::string& defines = {}) {

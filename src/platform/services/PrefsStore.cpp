@@ -1,4 +1,5 @@
 #include "platform/services/PrefsStore.h"
+#include "platform/services/SaveStorage.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -269,6 +270,7 @@ bool PrefsStore::Flush() {
     ::fsync(dfd);
     ::close(dfd);
   }
+  SaveStorage::Written();
   g_writeFailureReported = false;
   return true;
 }
