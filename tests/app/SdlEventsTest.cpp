@@ -83,3 +83,34 @@ TEST(SdlEvents, TranslateToTheGamesInputEvents) {
   ASSERT_TRUE(TranslateSdlEvent(quit, 100, 50, e));
   EXPECT_EQ(e.type, T::Quit);
 }
+
+// A high-density screen (a phone's page at a device pixel ratio of 3): SDL gives
+// window units, the game counts drawable pixels.
+TEST(SdlEvents, PositionsComeInDrawablePixelsOnAHighDensityScreen) {
+  InputEvent e;
+  ASSERT_TRUE(TranslateSdlEvent(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.25f), 100, 50, e, 3.f));
+  EXPECT_EQ(e.position, Vec2(150.f, 112.5f));
+  ASSERT_TRUE(TranslateSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0), 100, 50, e, 3.f));
+  EXPECT_EQ(e.position, Vec2(0.f, 149.f)) << "the top row of 150 pixels";
+  ASSERT_TRUE(TranslateSdlEvent(Motion(10, 49), 100, 50, e, 3.f));
+  EXPECT_EQ(e.position, Vec2(30.f, 2.f));
+}
+
+// A window that loses the focus, is hidden (a page put in the background) or is
+// minimised makes the game pause; other window events are not the game's.
+TEST(SdlEvents, LosingTheWindowFromViewPauses) {
+  struct Case {
+    Uint8 event;
+    bool focusLost;
+  } cases[] = {{SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_HIDDEN, true},
+               {SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_SHOWN, false},
+               {SDL_WINDOWEVENT_FOCUS_GAINED, false}, {SDL_WINDOWEVENT_RESIZED, false}};
+  for (const Case& c : cases) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = c.event;
+    InputEvent e;
+    EXPECT_EQ(TranslateSdlEvent(ev, 100, 50, e), c.focusLost) << int(c.event);
+    if (c.focusLost) EXPECT_EQ(e.type, InputEvent::Type::FocusLost);
+  }
+}
