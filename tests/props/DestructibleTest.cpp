@@ -119,15 +119,25 @@ TEST_F(DestructibleTest, AnEnemyTramplesALongFenceWhereItWalksThroughIt) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A blast near a second prop's collider sets it off; the second sets off nothing.
+// A blast sets off a second prop whose collider comes within 1.75 units of the blast
+// point, and no prop farther off; the second sets off nothing.
 TEST_F(DestructibleTest, ABlastSetsOffNeighboursOneStepDeep) {
-  Destructible* first = MakeDestructible(barrel, {0.f, 0.f, 0.f});
-  Destructible* near = MakeDestructible(barrel, {1.5f, 0.f, 0.f});   // collider 0.6 from the blast
-  Destructible* far = MakeDestructible(barrel, {3.1f, 0.f, 0.f});    // collider 2.2 from the blast
-  Run(0.1f);
-  first->Destruct(true, {0.5f, 0.5f, 0.f}, Vec3(0.f), false);
-  EXPECT_TRUE(near->IsDestroyed());
-  EXPECT_FALSE(far->IsDestroyed());
+  struct Reach {
+    float gap;  // from the blast point to the neighbour's collider
+    bool setOff;
+  };
+  const Reach cases[] = {{0.6f, true}, {1.2f, true}, {1.6f, true}, {1.9f, false}, {2.2f, false}};
+  float z = -20.f;
+  for (const Reach& c : cases) {
+    SCOPED_TRACE(c.gap);
+    z += 4.f;
+    // The barrel is 0.8 across: its collider starts 0.4 short of its centre.
+    Destructible* first = MakeDestructible(barrel, {0.f, 0.f, z});
+    Destructible* neighbour = MakeDestructible(barrel, {0.5f + c.gap + 0.4f, 0.f, z});
+    Run(0.1f);
+    first->Destruct(true, {0.5f, 0.5f, z}, Vec3(0.f), false);
+    EXPECT_EQ(neighbour->IsDestroyed(), c.setOff);
+  }
 
   // A secondary hit sets off no neighbour, however close.
   Destructible* a = MakeDestructible(barrel, {0.f, 0.f, 10.f});
@@ -135,6 +145,29 @@ TEST_F(DestructibleTest, ABlastSetsOffNeighboursOneStepDeep) {
   Run(0.1f);
   a->Destruct(true, {0.5f, 0.5f, 10.f}, Vec3(0.f), true);
   EXPECT_FALSE(b->IsDestroyed());
+}
+
+// The blast pushes every piece away from a point 3 units under the prop's centre: even
+// the pieces below the centre fly up and out, none down into the ground.
+TEST_F(DestructibleTest, TheBlastLiftsEveryPieceUpAndOut) {
+  const Vec3 centre{0.f, 3.f, 20.f};
+  Destructible* d = MakeDestructible(BoxModel({8.f, 10.f, 8.f}, {2.f, 3.f, 2.f}, 0.1f, true), centre);
+  Run(0.1f);
+  d->Destruct(true, centre + Vec3(0.f, 0.f, -0.4f), Vec3(0.f), false);
+  Run(0.02f);
+  const std::vector<Rigidbody*> pieces = Pieces(d);
+  ASSERT_EQ(pieces.size(), 12u);
+  int below = 0;
+  for (Rigidbody* rb : pieces) {
+    const Vec3 p = rb->transform()->position();
+    below += p.y < centre.y - 0.1f ? 1 : 0;
+    const Vec3 v = rb->velocity();
+    ASSERT_GT(glm::length(v), 1.f);
+    const Vec3 expected = glm::normalize(p - (centre - Vec3(0.f, 3.f, 0.f)));
+    EXPECT_GT(v.y, 0.f) << "a piece at height " << p.y << " was pushed down";
+    EXPECT_GT(glm::dot(glm::normalize(v), expected), 0.98f) << "a piece at height " << p.y;
+  }
+  EXPECT_EQ(below, 4);  // the bottom row lies under the centre
 }
 
 // A long prop breaks only within the partial radius of the blast; a shot at a frozen
