@@ -168,10 +168,11 @@ void AimController::Update() {
       Shoot();
       lastShotTime = u;
     }
-    _isAiming = false;
-    _stopAimTime = u;
-    HideCrosshair();
-    if (EventChannel* e = stopAimEvent.get()) e->Raise();
+    EndAim();
+  } else if (_isAiming && Time::paused()) {
+    // The pause screen came up over the aim and took its press: the aim ends without
+    // a shot, and the player aims again after the pause.
+    EndAim();
   }
 
   const Quat T = QuatFromEuler({targetDirection.x, targetDirection.y, 0.f});
@@ -223,6 +224,13 @@ void AimController::Update() {
     yaw = yaw * QuatFromEuler({sway * std::sin(4.f * g), sway * std::sin(6.f * g), 0.f});
   }
   t->SetLocalRotation(pitch * yaw);
+}
+
+void AimController::EndAim() {
+  _isAiming = false;
+  _stopAimTime = Time::unscaledTime();
+  HideCrosshair();
+  if (EventChannel* e = stopAimEvent.get()) e->Raise();
 }
 
 bool AimController::checkUIHit() const {

@@ -67,6 +67,8 @@ class AimController : public Behaviour {
   void Reload();
   void UpdateWeaponStats();
   bool IsAiming() const { return _isAiming; }
+  // Unscaled time the last aim ended (with or without a shot); 0 before the first.
+  double StopAimTime() const { return _stopAimTime; }
   void ResetRotations();
   bool checkUIHit() const;
   bool CheckAim();
@@ -89,6 +91,7 @@ class AimController : public Behaviour {
   Bullet* lastFiredBullet() const;
 
  private:
+  void EndAim();
   void HideCrosshair();
   void ShowCrosshair();
   void Untarget();
@@ -105,7 +108,7 @@ class AimController : public Behaviour {
   Ref<PlayerGun> _gun;
   float _maxAimTime = -1.f;
   double _startAimTime = 0.0;
-  float _stopAimTime = 0.f;
+  double _stopAimTime = 0.0;
   bool _isAiming = false;
   bool _hasShot = false;
   bool _firstFrameSinceAim = false;

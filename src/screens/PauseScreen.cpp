@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/TextLabel.h"
+#include "platform/services/PointerPresses.h"
 #include "platform/services/SoundSettings.h"
 
 void PauseScreen::Fields(FieldVisitor& v) {
@@ -33,8 +34,11 @@ void PauseScreen::Update() {
 }
 
 void PauseScreen::OnDestroy() {
-  // A scene change never leaves the game stopped.
-  if (_paused && Engine::HasCurrent()) Time::SetPaused(false);
+  // A scene change never leaves the game stopped or the presses held by this screen.
+  if (!_paused || !Engine::HasCurrent()) return;
+  Time::SetPaused(false);
+  if (PointerPresses* presses = PointerPresses::current(); presses && presses->modal() == (panel ? panel.get() : gameObject()))
+    presses->SetModal(nullptr);
 }
 
 void PauseScreen::Pause() {
@@ -42,6 +46,9 @@ void PauseScreen::Pause() {
   _paused = true;
   Time::SetPaused(true);
   if (GameObject* p = panel.get()) p->SetActive(true);
+  // The panel takes every press while it is up: the screen under it (an upgrade card,
+  // the title's first touch, a next button, the aim) hears none.
+  if (PointerPresses* presses = PointerPresses::current()) presses->SetModal(panel ? panel.get() : gameObject());
   RefreshLabels();
 }
 
@@ -50,6 +57,7 @@ void PauseScreen::Resume() {
   _paused = false;
   Time::SetPaused(false);
   if (GameObject* p = panel.get()) p->SetActive(false);
+  if (PointerPresses* presses = PointerPresses::current()) presses->SetModal(nullptr);
 }
 
 void PauseScreen::RestartLevel() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/input/Input.h"
 #include "platform/render/TextLabel.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/TweenAnimation.h"
@@ -63,7 +64,12 @@ void UpgradeButton::OnPointerDown(const PointerEventData&) {
   if (CanBeClicked()) SetState(UpgradeButtonState::PRESSED);
 }
 
-void UpgradeButton::OnPointerUp(const PointerEventData&) {
+void UpgradeButton::OnPointerUp(const PointerEventData& e) {
+  if (e.canceled) {
+    // The press was taken away (the pause screen came up over the card): no purchase.
+    SetState(UpgradeButtonState::IDLE);
+    return;
+  }
   if (!CanBeClicked()) {
     SetState(UpgradeButtonState::IDLE);
     ShowNotEnoughMoney();

@@ -1,5 +1,7 @@
 #include "ui/ClickableWithFeedback.h"
 
+#include "platform/input/Input.h"
+
 void ClickableWithFeedback::Fields(FieldVisitor& v) {
   Visit(v, "_idle", _idle);
   Visit(v, "_mouseDown", _mouseDown);
@@ -37,8 +39,15 @@ void ClickableWithFeedback::OnPointerDown(const PointerEventData&) {
   Refresh();
 }
 
-void ClickableWithFeedback::OnPointerUp(const PointerEventData&) {
+void ClickableWithFeedback::OnPointerUp(const PointerEventData& e) {
   if (!_isMouseDown || !_canBeClicked) return;
+  if (e.canceled) {
+    // The press was taken away (a screen came up over the button): no click.
+    _isMouseDown = false;
+    _currentState = ClickableButtonState::IDLE;
+    Refresh();
+    return;
+  }
   _currentState = ClickableButtonState::IDLE;
   Refresh();
   OnClick.Invoke();

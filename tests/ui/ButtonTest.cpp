@@ -119,6 +119,17 @@ TEST_F(ButtonTest, SwitchedOffBetweenPressAndReleaseFiresNothingAndStaysPressed)
   EXPECT_EQ(Looks(), "0001");
 }
 
+TEST_F(ButtonTest, APressTakenByAScreenThatCameUpIsNoClick) {
+  Press(onButton);
+  // A screen over everything (the pause screen) comes up while the button is held.
+  presses->SetModal(GameObject::Find("Bare"));
+  Frame();
+  EXPECT_EQ(Looks(), "1000");
+  EXPECT_EQ(button->CurrentState(), ClickableButtonState::IDLE);
+  Release(onButton);
+  EXPECT_TRUE(log->calls.empty());
+}
+
 TEST_F(ButtonTest, AButtonWithoutLooksStillClicks) {
   Press(onBare);
   Release(onBare);

@@ -46,6 +46,9 @@ struct PointerEventData {
   Vec2 pressPosition{0.f};  // where it went down
   int button = 0;           // 0: the primary pointer
   Ref<GameObject> pointerPress;  // the object that took the press
+  // OnPointerUp only: the press was taken away (a screen over everything came up)
+  // rather than completed, so it is no click.
+  bool canceled = false;
 };
 
 struct InputEvent {
@@ -97,6 +100,12 @@ class InputSystem : public EngineSystem {
   bool GetKeyDown(Key k) const { return Bit(_keysDown, k); }
   bool GetKey(Key k) const { return Bit(_keysHeld, k); }
   bool GetKeyUp(Key k) const { return Bit(_keysUp, k); }
+  // A press taken by the interface alone (a screen that takes every press): from now
+  // until the primary pointer has come up, the game's view of input (Input::) sees it
+  // as not pressed, so nothing under that screen hears the press or its release. The
+  // members above keep reporting the raw state.
+  void TakePrimary() { _primaryTaken = true; }
+  bool primaryTaken() const { return _primaryTaken; }
   // A window close (or a scripted quit) was seen; stays set.
   bool quitRequested() const { return _quit; }
   // The window lost the focus this frame (the player switched away).
@@ -125,10 +134,12 @@ class InputSystem : public EngineSystem {
   KeyBits _keysDown, _keysHeld, _keysUp;
   bool _quit = false;
   bool _focusLost = false;
+  bool _primaryTaken = false;
 };
 
 // The game's view of input. Everything reads as "nothing pressed" when the engine has
-// no InputSystem.
+// no InputSystem, and the primary pointer reads as not pressed while the interface has
+// taken its press (InputSystem::TakePrimary).
 namespace Input {
 bool GetMouseButtonDown(int button);
 bool GetMouseButton(int button);

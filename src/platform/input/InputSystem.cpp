@@ -39,6 +39,8 @@ void InputSystem::RemoveObserver(int id) {
 
 void InputSystem::BeginFrame() {
   for (InputSource* s : std::vector<InputSource*>(_sources)) s->Poll(*this);
+  // A taken press is given back once the pointer that made it is up.
+  if (_primaryTaken && !_held[0]) _primaryTaken = false;
 
   // What was this frame's edge becomes last frame's state.
   std::fill(std::begin(_down), std::end(_down), false);
@@ -171,9 +173,13 @@ bool InputSystem::GetMouseButtonUp(int b) const { return b >= 0 && b < kButtons 
 
 // ---- Input:: -------------------------------------------------------------------
 
-bool Input::GetMouseButtonDown(int b) { return g_current && g_current->GetMouseButtonDown(b); }
-bool Input::GetMouseButton(int b) { return g_current && g_current->GetMouseButton(b); }
-bool Input::GetMouseButtonUp(int b) { return g_current && g_current->GetMouseButtonUp(b); }
+namespace {
+bool Taken(int b) { return b == 0 && g_current->primaryTaken(); }
+}  // namespace
+
+bool Input::GetMouseButtonDown(int b) { return g_current && !Taken(b) && g_current->GetMouseButtonDown(b); }
+bool Input::GetMouseButton(int b) { return g_current && !Taken(b) && g_current->GetMouseButton(b); }
+bool Input::GetMouseButtonUp(int b) { return g_current && !Taken(b) && g_current->GetMouseButtonUp(b); }
 
 Vec3 Input::mousePosition() {
   if (!g_current) return Vec3(0.f);

@@ -16,6 +16,7 @@ struct Moment {
   std::string object;
   Vec2 position, pressPosition;
   int frame;
+  bool canceled;
 };
 std::vector<Moment> g_moments;
 
@@ -26,7 +27,7 @@ class PressRecorder : public Behaviour {
   void OnPointerUp(const PointerEventData& e) override { Note("up", e); }
   void Note(const char* what, const PointerEventData& e) {
     g_moments.push_back({what, e.pointerPress ? e.pointerPress->name : "", e.position, e.pressPosition,
-                         int(Time::frameCount())});
+                         int(Time::frameCount()), e.canceled});
   }
 };
 
@@ -127,4 +128,59 @@ TEST_F(PressScene, WithoutACameraNothingIsPressed) {
   DestroyImmediate(camera->gameObject());
   Play(At(0.1f, "press", on) + "0.2 release\n");
   EXPECT_TRUE(g_moments.empty());
+}
+
+TEST_F(PressScene, AModalTakesEveryPressAndTheGameSeesNone) {
+  Box("Nearer", Vec3(0, 0, -2));
+  GameObject* modal = GameObject::Create("Modal");
+  Box("Button", Vec3(0, 0, 0))->transform()->SetParent(modal->transform(), true);
+  Box("Beside", Vec3(3, 0, 0));
+  presses->SetModal(modal);
+  const Vec2 on = PixelOf(Vec3(0)), beside = PixelOf(Vec3(3, 0, 0));
+  // The button under the modal takes the press though a collider lies nearer; a press
+  // on something outside it goes nowhere.
+  Play(At(0.1f, "press", on) + "0.2 release\n" + At(0.3f, "press", beside) + "0.4 release\n");
+  ASSERT_EQ(g_moments.size(), 2u);
+  EXPECT_EQ(g_moments[0].object, "Button");
+  EXPECT_EQ(g_moments[1].object, "Button");
+  // Frame by frame: the game's view of input reads nothing pressed for a press made
+  // under the modal, until it is up, even when the modal goes while it is held.
+  bool gameSaw = false;
+  InputEvent e;
+  e.type = InputEvent::Type::MouseDown;
+  e.position = beside;
+  input->Push(e);
+  engine.Frame(0.02f);
+  gameSaw = Input::GetMouseButtonDown(0) || Input::GetMouseButton(0);
+  EXPECT_TRUE(input->GetMouseButton(0)) << "the raw state still has it";
+  presses->SetModal(nullptr);
+  engine.Frame(0.02f);
+  gameSaw = gameSaw || Input::GetMouseButton(0);
+  e.type = InputEvent::Type::MouseUp;
+  input->Push(e);
+  engine.Frame(0.02f);
+  gameSaw = gameSaw || Input::GetMouseButtonUp(0);
+  EXPECT_FALSE(gameSaw);
+  // The next press is the game's again.
+  e.type = InputEvent::Type::MouseDown;
+  input->Push(e);
+  engine.Frame(0.02f);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+TEST_F(PressScene, APressHeldWhenAModalComesIsLetGoAsCanceled) {
+  Box("Card", Vec3(0, 0, 0));
+  GameObject* modal = GameObject::Create("Modal");
+  Play(At(0.1f, "press", PixelOf(Vec3(0))));
+  ASSERT_EQ(g_moments.size(), 1u);
+  EXPECT_FALSE(g_moments[0].canceled);
+  presses->SetModal(modal);
+  engine.Frame(0.02f);
+  ASSERT_EQ(g_moments.size(), 2u);
+  EXPECT_EQ(g_moments[1].what, "up");
+  EXPECT_TRUE(g_moments[1].canceled);
+  EXPECT_EQ(presses->pressedObject(), nullptr);
+  // Its real release later reaches no one.
+  Play("0.05 release\n");
+  EXPECT_EQ(g_moments.size(), 2u);
 }
