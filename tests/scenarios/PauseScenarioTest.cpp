@@ -192,15 +192,10 @@ TEST(PauseScenario, QuitOnTheTitleOfLevel4QuitsAndBuysNothing) {
   ASSERT_NE(card, nullptr);
   Escape(run);
   ASSERT_TRUE(pause->isPaused());
-  // QUIT lies over the reload card.
-  const Vec2 at = PixelOf(quit);
-  const Collider* cardBox = card->GetComponent<Collider>();
-  ASSERT_NE(cardBox, nullptr);
-  GameObject* cam = GameObject::FindWithTag("UICamera");
-  const Vec3 cardPixel = cam->GetComponent<Camera>()->WorldToScreenPoint(cardBox->bounds().center);
-  EXPECT_NEAR(at.x, cardPixel.x, 60.f);
-  EXPECT_NEAR(at.y, cardPixel.y, 60.f);
-  ClickAt(run, at);
+  // A press on the card under the panel buys nothing; QUIT quits and buys nothing.
+  ClickAt(run, PixelOf(card));
+  EXPECT_EQ(Manager()->CurrentWeapon.ReloadSpeed, 1);
+  ClickAt(run, PixelOf(quit));
   EXPECT_TRUE(run.input().quitRequested());
   EXPECT_EQ(Manager()->playerCoins->value, 1000);
   EXPECT_EQ(Manager()->CurrentWeapon.ReloadSpeed, 1);
