@@ -1,5 +1,8 @@
 #include "app/AllTypes.h"
 
+#include "app/BotSkill.h"
+#include "platform/core/TypeRegistry.h"
+
 #include "aiming/Register.h"
 #include "characters/Register.h"
 #include "common/Register.h"
@@ -35,4 +38,6 @@ void RegisterAllTypes() {
   RegisterHudTypes();
   RegisterCommonTypes();
   RegisterScreensTypes();
+  // The app: the playtest bot's skill profiles.
+  TypeRegistry::RegisterAsset<BotSkill>();
 }

@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 
+#include "app/BotSkill.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/input/InputScript.h"
@@ -117,6 +119,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!take("N")) return missing("a number of levels");
       if (!ParseInt(value, o.botLevels) || o.botLevels < 1) return bad("a number of levels (a whole number >= 1)");
       o.bot = true;
+    } else if (flag == "--bot-skill") {
+      if (!take("NAME")) return missing("a skill profile (perfect, regular or novice)");
+      const std::vector<std::string>& names = BotSkill::Names();
+      if (std::find(names.begin(), names.end(), value) == names.end())
+        return bad("a skill profile (perfect, regular or novice)");
+      o.botSkill = value;
+      o.bot = true;
     } else if (flag == "--save-dir" || flag == "--script" || flag == "--record" || flag == "--dump-state" ||
                flag == "--audio-out") {
       if (!take("PATH")) return missing(flag == "--save-dir" ? "a directory" : "a file");
@@ -201,6 +210,10 @@ Options:
   --bot                 the playtest bot plays with pointer input (prints a line
                         per level: index, outcome, shots, misses, game seconds)
   --bot-levels N        the bot plays N levels in a row, then the run ends
+  --bot-skill NAME      how well the bot plays: perfect (the default: instant and
+                        exact), regular or novice (a person's reaction, aim spread,
+                        thumb speed and mistakes, from assets/botskills/NAME.json);
+                        a lost level's line ends with its cause
   --bot-idle            the bot only starts each level and never fires; its line
                         adds the game time from the first touch to the outcome
                         (how long a player has before the enemies arrive)

@@ -39,6 +39,7 @@ struct AppOptions {
   bool bot = false;     // the playtest bot plays
   bool botIdle = false;  // the bot starts each level and never fires
   int botLevels = 0;    // levels the bot plays before the run ends; 0: no limit
+  std::string botSkill = "perfect";  // the bot's skill profile: perfect, regular or novice
   int width = kDefaultWidth, height = kDefaultHeight;
   bool verbose = false;
   std::string validateDir;  // `chromashot validate [DIR]`; empty: the assets folder

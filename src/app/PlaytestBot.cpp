@@ -1,12 +1,17 @@
 #include "app/PlaytestBot.h"
 
+#include "app/BotHand.h"
+#include "app/BotSkill.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "aiming/AimController.h"
+#include "aiming/Crosshair.h"
 #include "aiming/PlayerGun.h"
 #include "characters/BodyPart.h"
+#include "characters/Villager.h"
 #include "common/ColorHelper.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
@@ -52,6 +57,9 @@ constexpr float kScreenPatience = 12.f;
 constexpr float kNoTargetPatience = 1.5f;
 // Real time between two presses of the swap button (a swap reloads the gun).
 constexpr float kSwapPatience = 1.5f;
+// A person's aim is on its mark within this angle (degrees): about five pixels of the
+// aiming view on a phone.
+constexpr float kOnMarkDegrees = 0.3f;
 
 float Degrees(float radians) { return radians * 57.29578f; }
 
@@ -93,6 +101,10 @@ PlaytestBot::~PlaytestBot() {
   if (InputSystem* input = InputSystem::current()) input->RemoveSource(this);
 }
 
+void PlaytestBot::SetSkill(const BotSkill* skill, uint64_t seed) {
+  _hand = skill ? std::make_unique<BotHand>(*skill, seed) : nullptr;
+}
+
 std::string PlaytestBot::FormatLine(const LevelResult& r) {
   char buf[240];
   std::snprintf(buf, sizeof buf, "level %d: %s, %d shots, %d missed, %.2f s, +%d coins, balance %d", r.levelIndex,
@@ -100,6 +112,7 @@ std::string PlaytestBot::FormatLine(const LevelResult& r) {
   std::string line = buf;
   if (r.upgradesBought > 0) line += ", " + std::to_string(r.upgradesBought) + (r.upgradesBought == 1 ? " upgrade" : " upgrades");
   if (r.refills > 0) line += ", " + std::to_string(r.refills) + (r.refills == 1 ? " refill" : " refills");
+  if (!r.idle && !r.lossCause.empty()) line += ", " + r.lossCause;
   if (r.idle) {
     if (r.secondsFromTouch >= 0.f) {
       std::snprintf(buf, sizeof buf, ", %.2f s after the first touch, player %s", double(r.secondsFromTouch),
@@ -162,6 +175,14 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   if (_touchTime >= 0.0) r.secondsFromTouch = float(Time::time() - _touchTime);
   r.idle = idle;
   if (const Player* player = FindObjectOfType<Player>()) r.playerReached = player->isDead();
+  if (outcome == "lost") {
+    // The fail routine ends a level for the villagers or for the low-budget idle rule;
+    // the player's death ends it at once.
+    if (r.playerReached) r.lossCause = Player::KilledByEnemy ? "enemy reached the player" : "thrown prop hit the player";
+    else if (Villager::VillagersSpawned > 0 && Villager::VillagersSpawned - Villager::VillagersKilled <= 0)
+      r.lossCause = "villagers killed";
+    else r.lossCause = "missiles ran low";
+  }
   r.upgradesBought = _upgrades;
   r.refills = _refills;
   // What the win screen pays is what the balance gains from here to the next level.
@@ -387,20 +408,27 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
     case Phase::Waiting: {
       if (!ready || !cam) {
         _readyWithoutTarget = -1.f;
+        _reactAt = -1.0;
         return;
+      }
+      if (_hand) {
+        // A person takes a moment to see the missile and what to shoot with it.
+        if (_reactAt < 0.0) {
+          _reactAt = now + _hand->DrawReaction();
+          _careless = _hand->DrawCareless();
+        }
+        if (now < _reactAt) return;
       }
       _propTarget.Reset();
-      if (GameObject* prop = ThrownProp()) {
+      if (GameObject* prop = NoticedThrownProp(now)) {
         _propTarget = prop;
         _target.Reset();
-        Press(input, center);
-        _lastMouseAbsolute = aim->mouseAbsolute();
-        _phase = Phase::Aiming;
-        _phaseSince = now;
+        BeginAim(input, center, aim, now);
         return;
       }
-      // A new missile looks for its own colour first, whatever the last one did.
-      _anyPart = false;
+      // A new missile looks for its own colour first, whatever the last one did; a
+      // careless one goes at the nearest part of any colour, without a swap.
+      _anyPart = _careless;
       BodyPart* target = ChooseTarget(aim);
       // Nothing for this colour but something for the next one: swap them with the
       // HUD's swap button, as a player would.
@@ -421,10 +449,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
         if (GameObject* crate = CoinPropToShoot(aim)) {
           _readyWithoutTarget = -1.f;
           _propTarget = crate;
-          Press(input, center);
-          _lastMouseAbsolute = aim->mouseAbsolute();
-          _phase = Phase::Aiming;
-          _phaseSince = now;
+          BeginAim(input, center, aim, now);
           return;
         }
         _anyPart = true;
@@ -433,10 +458,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       }
       _readyWithoutTarget = -1.f;
       _target = target;
-      Press(input, center);
-      _lastMouseAbsolute = aim->mouseAbsolute();
-      _phase = Phase::Aiming;
-      _phaseSince = now;
+      BeginAim(input, center, aim, now);
       return;
     }
 
@@ -448,7 +470,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       }
       // A prop thrown while aiming at a part takes over the aim.
       if (!_propTarget || !_propTarget->GetComponent<Throwable>())
-        if (GameObject* prop = ThrownProp()) _propTarget = prop;
+        if (GameObject* prop = NoticedThrownProp(now)) _propTarget = prop;
       GameObject* prop = _propTarget.get();
       if (prop) {
         const Throwable* t = prop->GetComponent<Throwable>();
@@ -462,6 +484,10 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       if (!prop && (!Shootable(target) || (!_anyPart && !Matches(target, gun->LoadedBullet())))) {
         target = ChooseTarget(aim);
         _target = target;
+      }
+      if (_hand) {
+        AimAsAPerson(input, aim, target, prop, now);
+        return;
       }
       const bool held = now - _phaseSince > kHoldTime;
       // A prop counts as in the way only once the aim is on the part behind it.
@@ -487,27 +513,101 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       // Steer: ask the aim filter for a turn that closes part of the remaining angle.
       // The rig turns by the filter's output, which moves towards its input by
       // 1/smoothing a frame, so the input is chosen to land the output where wanted.
-      const Vec2 abs = aim->mouseAbsolute();
-      const Vec2 turning = abs - _lastMouseAbsolute;  // the filter's output last frame
-      _lastMouseAbsolute = abs;
       const Transform* ct = cam->transform();
       const Vec3 aimAt = prop ? PropAimPoint(prop) : AimPoint(target);
-      const Vec2 error = AnglesInView(ct, aimAt - ct->position());
-      Vec2 pixels{0.f};
-      for (int a = 0; a < 2; ++a) {
-        const float want = std::clamp(error[a] * kSteerGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);
-        const float m = std::max(1.f, aim->smoothing[a]);
-        const float s = std::max(1e-3f, aim->sensitivity[a]);
-        const float input = std::clamp(turning[a] + (want - turning[a]) * m, -kFilterClip, kFilterClip);
-        pixels[a] = input / (s * m) / InputSystem::kMouseAxisScale;
-      }
-      MoveBy(input, pixels);
+      MoveBy(input, DragFor(aim, AnglesInView(ct, aimAt - ct->position())));
       return;
     }
 
     case Phase::Button:
     case Phase::LevelOver: return;
   }
+}
+
+void PlaytestBot::BeginAim(InputSystem& input, const Vec2& at, AimController* aim, double now) {
+  Press(input, at);
+  _lastMouseAbsolute = aim->mouseAbsolute();
+  _phase = Phase::Aiming;
+  _phaseSince = now;
+  if (_hand) {
+    _reactAt = -1.0;  // the next missile is seen afresh
+    _arrivedAt = -1.0;
+    _holdFor = _hand->DrawHold();
+    _trackedPart.Reset();
+    _trackedProp.Reset();
+  }
+}
+
+Vec2 PlaytestBot::DragFor(AimController* aim, const Vec2& error) {
+  const Vec2 abs = aim->mouseAbsolute();
+  const Vec2 turning = abs - _lastMouseAbsolute;  // the filter's output last frame
+  _lastMouseAbsolute = abs;
+  Vec2 pixels{0.f};
+  for (int a = 0; a < 2; ++a) {
+    const float want = std::clamp(error[a] * kSteerGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);
+    const float m = std::max(1.f, aim->smoothing[a]);
+    const float s = std::max(1e-3f, aim->sensitivity[a]);
+    const float input = std::clamp(turning[a] + (want - turning[a]) * m, -kFilterClip, kFilterClip);
+    pixels[a] = input / (s * m) / InputSystem::kMouseAxisScale;
+  }
+  return pixels;
+}
+
+void PlaytestBot::AimAsAPerson(InputSystem& input, AimController* aim, BodyPart* target, GameObject* prop,
+                               double now) {
+  const double aimTime = now - _phaseSince;
+  if (aimTime > kMaxAimTime) {
+    Release(input);  // a shot into whatever is in front, as a person's can be
+    _phase = Phase::AfterShot;
+    return;
+  }
+  if (!target && !prop) return;
+  // A new mark (the first, or the part given up for another): a new landing and track.
+  if (_trackedPart.get() != target || _trackedProp.get() != prop) {
+    _trackedPart = target;
+    _trackedProp = prop;
+    _hand->StartAim();
+    _arrivedAt = -1.0;
+  }
+  const Camera* cam = aim->aimCamera();
+  const Transform* ct = cam->transform();
+  const Vec3 point = prop ? PropAimPoint(prop) : AimPoint(target);
+  const Vec3 seen = _hand->Follow(now, point);
+  const float distance = glm::length(point - ct->position());
+  const Vec2 error = AnglesInView(ct, seen - ct->position()) +
+                     _hand->AimOffsetDegrees(distance, float(aimTime), cam->fieldOfView);
+  if (_arrivedAt < 0.0 && glm::length(error) < kOnMarkDegrees) _arrivedAt = now;
+  // The person lets go once the hold is past the aim's minimum and they have stayed
+  // on the mark a moment; the missile goes where the aim is, not where they meant.
+  if (aimTime > kHoldTime && _arrivedAt >= 0.0 && now - _arrivedAt >= _holdFor) {
+    // A careful person looks at the crosshair first; one who meant to fire at any
+    // part has nothing to wait for.
+    const Crosshair* cross = aim->crosshair();
+    if (!_careless && !_anyPart && cross && cross->state() != CrossHairStates::Hit && _hand->DrawCheck()) {
+      _hand->Correct();
+      _arrivedAt = -1.0;
+      _holdFor = _hand->DrawHold();
+      return;
+    }
+    Release(input);
+    _phase = Phase::AfterShot;
+    return;
+  }
+  Vec2 pixels = DragFor(aim, error);
+  const float most = _hand->MaxDragPixels(Time::unscaledDeltaTime(), float(Screen::height()));
+  const float drag = glm::length(pixels);
+  if (drag > most) pixels *= most / drag;
+  MoveBy(input, pixels);
+}
+
+GameObject* PlaytestBot::NoticedThrownProp(double now) {
+  GameObject* prop = ThrownProp();
+  if (!_hand || !prop) return prop;
+  if (_thrownSeen.get() != prop) {
+    _thrownSeen = prop;
+    _thrownNoticeAt = now + _hand->DrawReaction();
+  }
+  return now >= _thrownNoticeAt ? prop : nullptr;
 }
 
 BodyPart* PlaytestBot::ChooseTarget(AimController* aim) const {

@@ -14,11 +14,18 @@
 // standing part matches goes into a supply crate, for its coins, before any part.
 //
 // It reads only what a player sees (where things are, the missile's colour) and
-// scene state, and draws no random numbers, so a run with a fixed frame time repeats
-// exactly.
+// scene state. As it is, it aims instantly and exactly and draws no random numbers.
+// Given a skill profile (SetSkill) it plays with a person's hand (BotHand): it waits a
+// reaction time before each aim, drags no faster than a thumb, follows a moving part
+// late, lets go with a spread around the point it means once it has held there a
+// moment, and now and then fires at the nearest part without a look at the colour.
+// Its draws come from its own generator seeded from the run's seed, so a run with a
+// fixed frame time repeats exactly either way.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,8 @@
 
 class AimController;
 class BodyPart;
+class BotHand;
+class BotSkill;
 class GameScene;
 class PlayerGun;
 
@@ -46,6 +55,9 @@ class PlaytestBot : public EngineSystem, public InputSource {
     int balance = 0;      // the coin balance after the level
     int upgradesBought = 0;
     int refills = 0;
+    // Why a lost level was lost: "enemy reached the player", "thrown prop hit the
+    // player", "villagers killed" or "missiles ran low" (the low-budget idle rule).
+    std::string lossCause;
   };
 
   // `levels`: how many levels to play; 0 plays on without end.
@@ -63,13 +75,18 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // Told of each level as it ends (the app prints it).
   std::function<void(const LevelResult&)> onLevelEnd;
 
+  // Plays with the hand of a person of this skill (nullptr: the exact geometry bot),
+  // drawing from a generator seeded with `seed`. The skill must outlive the bot.
+  void SetSkill(const BotSkill* skill, uint64_t seed);
+
   void Poll(InputSystem& input) override;
 
   // Presses of the HUD's swap button so far.
   int swaps() const { return _swaps; }
   bool finished() const { return _levels > 0 && int(_results.size()) >= _levels; }
   const std::vector<LevelResult>& results() const { return _results; }
-  // "level 0: won, 4 shots, 1 missed, 9.87 s"; an idle bot's line adds
+  // "level 0: won, 4 shots, 1 missed, 9.87 s"; a lost level's line ends with its
+  // cause (", villagers killed"), except an idle bot's, whose line adds
   // ", 25.31 s after the first touch, player reached" (or "player not reached" when the
   // level was lost or given up otherwise).
   // "level 3: won, 4 shots, 1 missed, 9.87 s, +260 coins, balance 380"
@@ -103,6 +120,16 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // After the outcome: next on the win screen, refill or restart on the fail screen.
   void UseOutcomeScreen(InputSystem& input, GameScene* scene);
   void PlayLevel(InputSystem& input, GameScene* scene, AimController* aim);
+  // The press that starts an aim at the part or prop chosen.
+  void BeginAim(InputSystem& input, const Vec2& at, AimController* aim, double now);
+  // The drag that asks the aim filter to close part of `error` (degrees of yaw and
+  // pitch from the aim to where it should be) in the next frame.
+  Vec2 DragFor(AimController* aim, const Vec2& error);
+  // One frame of a person's aim at `target` or `prop`: steer at the mark (where the
+  // part was seen, plus where this release lands), release once held there.
+  void AimAsAPerson(InputSystem& input, AimController* aim, BodyPart* target, GameObject* prop, double now);
+  // ThrownProp(), once a person has had a reaction time to see it.
+  GameObject* NoticedThrownProp(double now);
   // The nearest standing part the loaded missile matches (any part while _anyPart),
   // by the angle from the aim.
   BodyPart* ChooseTarget(AimController* aim) const;
@@ -151,4 +178,15 @@ class PlaytestBot : public EngineSystem, public InputSource {
   bool _buttonPressed = false;         // a button press waits for its release
   int _balanceAtOutcome = 0;
   int _shopBalance = -1;               // the balance at the last upgrade press
+
+  // A person's hand (none for the geometry bot) and its state in the current aim.
+  std::unique_ptr<BotHand> _hand;
+  double _reactAt = -1.0;              // real time the next press may come; negative: not drawn
+  bool _careless = false;              // this missile goes at the nearest part, any colour
+  double _arrivedAt = -1.0;            // real time the aim first reached its mark
+  float _holdFor = 0.f;                // how long to stay on the mark before letting go
+  Ref<BodyPart> _trackedPart;          // what the aim's track and landing were drawn for
+  Ref<GameObject> _trackedProp;
+  Ref<GameObject> _thrownSeen;         // the thrown prop being noticed, and when it is
+  double _thrownNoticeAt = 0.0;
 };

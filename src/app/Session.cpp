@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/BotSkill.h"
 #include "app/PlaytestBot.h"
 #include "app/StopSignals.h"
 #include "flow/GameScene.h"
@@ -86,7 +87,7 @@ int Session::Create() {
   // sees this frame's pointer; the renderer last but for audio.
   _input = _engine->AddSystem<InputSystem>();
   _engine->AddSystem<PointerPresses>();
-  _engine->AddSystem<AssetDatabase>();
+  AssetDatabase* assets = _engine->AddSystem<AssetDatabase>();
   _engine->AddSystem<PublisherSdk>();
   _engine->AddSystem<PhysicsWorld>();
   _engine->AddSystem<NavigationSystem>();
@@ -105,6 +106,10 @@ int Session::Create() {
   if (o.bot) {
     _bot = _engine->AddSystem<PlaytestBot>(o.botLevels);
     _bot->idle = o.botIdle;
+    std::string error;
+    const BotSkill* skill = BotSkill::Load(*assets, o.botSkill, error);
+    if (!error.empty()) return Fail(2, "chromashot: --bot-skill " + o.botSkill + ": " + error);
+    _bot->SetSkill(skill, o.seed);
     _bot->onLevelEnd = [](const PlaytestBot::LevelResult& r) {
       std::printf("%s\n", PlaytestBot::FormatLine(r).c_str());
       std::fflush(stdout);

@@ -81,6 +81,11 @@ TEST(CommandLine, TheBotFlags) {
   EXPECT_TRUE(idle.options.bot);
   EXPECT_TRUE(idle.options.botIdle);
   EXPECT_FALSE(Parse({}).options.bot);
+  EXPECT_EQ(Parse({"--bot"}).options.botSkill, "perfect");
+  CommandLineResult skill = Parse({"--bot-skill=novice"});  // implies --bot
+  ASSERT_TRUE(skill.ok) << skill.error;
+  EXPECT_TRUE(skill.options.bot);
+  EXPECT_EQ(skill.options.botSkill, "novice");
 }
 
 TEST(CommandLine, MistakesAreNamed) {
@@ -109,6 +114,9 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--bot-levels", "0"}, "chromashot: --bot-levels: expected a number of levels (a whole number >= 1), got '0'"},
       {{"--bot-levels"}, "chromashot: --bot-levels expects a number of levels"},
       {{"--bot=yes"}, "chromashot: --bot takes no value"},
+      {{"--bot-skill"}, "chromashot: --bot-skill expects a skill profile (perfect, regular or novice)"},
+      {{"--bot-skill", "expert"}, "chromashot: --bot-skill: expected a skill profile (perfect, regular or novice), got 'expert'"},
+      {{"--bot-skill", "../novice"}, "chromashot: --bot-skill: expected a skill profile (perfect, regular or novice), got '../novice'"},
       {{"--script"}, "chromashot: --script expects a file"},
       {{"--save-dir="}, "chromashot: --save-dir: expected a directory, got ''"},
       {{"--screenshot-at", "1"}, "chromashot: --screenshot-at expects a time in seconds and a file: --screenshot-at S FILE"},
@@ -136,7 +144,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
   const std::string help = HelpText();
   for (const char* flag : {"--headless", "--fixed-dt S", "--seed N", "--frames N", "--seconds S", "--scene NAME",
                            "--level N", "--save-dir DIR", "--script FILE", "--record FILE", "--screenshot-at S FILE",
-                           "--dump-state FILE", "--audio-out FILE", "--stats", "--color-symbols on|off", "--size WxH", "--verbose", "--help", "validate [DIR]",
+                           "--dump-state FILE", "--audio-out FILE", "--bot-skill NAME", "--stats", "--color-symbols on|off", "--size WxH", "--verbose", "--help", "validate [DIR]",
                            "TIME press X Y"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
