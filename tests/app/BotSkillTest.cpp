@@ -101,14 +101,12 @@ TEST(BotSkill, TheAuthoredProfilesLoadAndTheNoviceIsTheWeakerHand) {
   EXPECT_GT(novice->trackingLag, regular->trackingLag);
 }
 
-BotSkill TestSkill() {
-  BotSkill s;
+void SetTestSkill(BotSkill& s) {
   s.spreadPixels = 6.f;
   s.spreadPixelsPerUnit = 0.3f;
   s.steadyTime = 1.f;
   s.trackingLag = 0.2f;
   s.reactionTime = {0.5f, 0.9f};
-  return s;
 }
 
 // Root mean square of where many releases land, degrees off the point meant.
@@ -124,7 +122,8 @@ float RmsOffset(BotHand& hand, float distance, float aimTime) {
 }
 
 TEST(BotHand, TheSpreadGrowsWithDistanceAndShrinksWithAimTime) {
-  const BotSkill skill = TestSkill();
+  BotSkill skill;
+  SetTestSkill(skill);
   BotHand hand(skill, 7);
   // One pixel of a 1280-pixel screen through a 62-degree view, in degrees.
   const float pixel = std::atan(2.f * std::tan(31.f * 0.01745329f) / 1280.f) * 57.29578f;
@@ -145,7 +144,8 @@ TEST(BotHand, TheSpreadGrowsWithDistanceAndShrinksWithAimTime) {
 }
 
 TEST(BotHand, DrawsRepeatFromTheSeedAndDifferFromAnother) {
-  const BotSkill skill = TestSkill();
+  BotSkill skill;
+  SetTestSkill(skill);
   auto draws = [&](uint64_t seed) {
     BotHand hand(skill, seed);
     std::vector<float> v;
@@ -164,7 +164,8 @@ TEST(BotHand, DrawsRepeatFromTheSeedAndDifferFromAnother) {
 }
 
 TEST(BotHand, AMovingPartIsSeenWhereItWasALagAgo) {
-  const BotSkill skill = TestSkill();  // 0.2 s behind
+  BotSkill skill;
+  SetTestSkill(skill);  // 0.2 s behind
   BotHand hand(skill, 1);
   hand.StartAim();
   // A part walking along x at 3 units a second, seen every 1/60 s.
