@@ -20,6 +20,8 @@
 #              DOC         the Markdown file to write into (default docs/levels.md);
 #                          "-" prints the tables instead and draws no plot
 #              OUT         keep every run's line in this file (default: thrown away)
+#              LINES_FROM  tabulate the lines of an earlier run (an OUT file) instead
+#                          of playing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${CHROMASHOT:-$root/build/release/chromashot}
@@ -69,12 +71,16 @@ export -f run_one
 export bin work
 
 started=$(date +%s)
-for ((l = 0; l < ${#names[@]}; ++l)); do
-  for ((s = 1; s <= seeds; ++s)); do
-    for k in "${skills[@]}"; do echo "play $k $l $s"; done
-    echo "idle - $l $s"
-  done
-done | xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ | sort -k1,1 -k2,2 -k3,3n -k4,4n >"$work/lines"
+if [[ -n ${LINES_FROM:-} ]]; then
+  cp "$LINES_FROM" "$work/lines"  # tabulate runs made before
+else
+  for ((l = 0; l < ${#names[@]}; ++l)); do
+    for ((s = 1; s <= seeds; ++s)); do
+      for k in "${skills[@]}"; do echo "play $k $l $s"; done
+      echo "idle - $l $s"
+    done
+  done | xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ | sort -k1,1 -k2,2 -k3,3n -k4,4n >"$work/lines"
+fi
 took=$(($(date +%s) - started))
 [[ -n ${OUT:-} ]] && cp "$work/lines" "$OUT"
 if grep -q ': crashed$' "$work/lines"; then
@@ -152,12 +158,12 @@ awk -v seeds="$seeds" -v skills="${skills[*]}" -v csv="$work/curve.csv" '
     # The targets: a novice wins the first six levels (shown as 1-6) at least 70 % of
     # the time, no level under 30 %, no level 25 points harder than the one before;
     # a regular player wins the last level at least half the time.
-    early = 1; floor = 1; spike = 1; worst = 100; worstAt = 0; jump = 0; jumpAt = 0
+    early = 1; atLeast30 = 1; spike = 1; worst = 100; worstAt = 0; jump = 0; jumpAt = 0
     for (l = 0; l < n; l++) {
       r = rate("novice", l)
       if (l < 6 && r < 70) early = 0
       if (r < worst) { worst = r; worstAt = l }
-      if (r < 30) floor = 0
+      if (r < 30) atLeast30 = 0
       if (l > 0 && rate("novice", l - 1) - r > jump) { jump = rate("novice", l - 1) - r; jumpAt = l }
     }
     if (jump > 25) spike = 0
@@ -166,9 +172,9 @@ awk -v seeds="$seeds" -v skills="${skills[*]}" -v csv="$work/curve.csv" '
     print ""
     min6 = 100; for (l = 0; l < 6 && l < n; l++) if (rate("novice", l) < min6) min6 = rate("novice", l)
     printf "- novice, levels 1-6 (indexes 0-5) won at least 70 %% of the time: %s (the least %d %%)\n", early ? "holds" : "FAILS", min6
-    printf "- novice, no level under 30 %%: %s (the least %d %%, level %d)\n", floor ? "holds" : "FAILS", worst, worstAt
+    printf "- novice, no level under 30 %%: %s (the least %d %%, level %d)\n", atLeast30 ? "holds" : "FAILS", worst, worstAt
     printf "- novice, no level more than 25 points harder than the one before: %s (the largest drop %d points, at level %d)\n", spike ? "holds" : "FAILS", jump, jumpAt
-    printf "- regular, the last level won at least half the time: %s (%d %%)\n", last >= 50 ? "holds" : "FAILS", last
+    printf "- regular, the last level won at least half the time: %s (%d %%)\n", (last >= 50 ? "holds" : "FAILS"), last
   }' "$work/names" "$work/lines" >"$work/table"
 
 summary="${#names[@]} levels, $seeds seeds, $((${#names[@]} * seeds * (${#skills[@]} + 1))) runs in ${took} s on $jobs processes"
@@ -188,6 +194,8 @@ awk -v begin="$begin" -v end="$end" -v block="$work/block" '
   $0 == end { skip = 0 }
   !skip { print }' "$doc" >"$work/doc"
 cp "$work/doc" "$doc"
-python3 "$root/scripts/plot-difficulty.py" "$work/curve.csv" "$(dirname "$doc")/difficulty-curve.png"
+py=/usr/bin/python3
+[[ -x $py ]] || py=python3
+"$py" "$root/scripts/plot-difficulty.py" "$work/curve.csv" "$(dirname "$doc")/difficulty-curve.png"
 cat "$work/table"
 echo "$summary; written into $doc"

@@ -5,8 +5,9 @@ Usage: scripts/plot-difficulty.py CURVE.csv OUT.png
 
 CURVE.csv is what scripts/difficulty.sh writes: a header "level,name,<profile>..." and
 one row a level with its win rate (percent) for each profile. The plot uses Debian's
-python3-matplotlib; on a machine without it, the package is installed first (apt-get,
-through sudo when not run as root).
+python3-matplotlib (run under Debian's /usr/bin/python3 when another python3 comes first
+on the PATH); on a machine without it, the package is installed first (apt-get, through
+sudo when not run as root).
 """
 import csv
 import os
@@ -21,6 +22,13 @@ def ensure_matplotlib():
         return
     except ImportError:
         pass
+    # Debian's package serves Debian's Python: another python3 first on the PATH (a
+    # virtual environment, pyenv) hands over to it.
+    system = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
+        probe = subprocess.run([system, "-c", "import matplotlib"], capture_output=True)
+        if probe.returncode == 0:
+            os.execv(system, [system] + sys.argv)
     apt = ["apt-get", "install", "-y", "-qq", "--no-install-recommends", "python3-matplotlib"]
     if os.geteuid() != 0:
         if not shutil.which("sudo"):
