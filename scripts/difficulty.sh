@@ -62,10 +62,14 @@ run_one() {
   local flags=(--bot-skill "$skill")
   [[ $mode == idle ]] && flags=(--bot-idle)
   save=$(mktemp -d "$work/save.XXXXXX")
-  line=$(nice -n 10 "$bin" --headless --fixed-dt 0.016 --seed "$seed" "${flags[@]}" --bot-levels 1 --level "$level" \
-    --save-dir "$save" 2>/dev/null | grep -m1 '^level ' || true)
+  # --verbose logs the cause of a loss ("bot: level 3 lost: villagers killed"), which
+  # the exact bot's line leaves out.
+  out=$(nice -n 10 "$bin" --headless --fixed-dt 0.016 --seed "$seed" "${flags[@]}" --bot-levels 1 --level "$level" \
+    --save-dir "$save" --verbose 2>&1 || true)
   rm -rf "$save"
-  echo "$mode $skill $level $seed ${line:-level $level: crashed}"
+  line=$(grep -m1 '^level ' <<<"$out" || true)
+  cause=$(grep -m1 '^bot: level [0-9]* lost: ' <<<"$out" | sed 's/^bot: level [0-9]* lost: //' || true)
+  echo "$mode $skill $level $seed ${line:-level $level: crashed}${cause:+ | $cause}"
 }
 export -f run_one
 export bin work
@@ -91,11 +95,14 @@ fi
 
 printf '%s\n' "${names[@]}" >"$work/names"
 # Lines look like: "play novice 3 7 level 3: won, 9 shots, 4 missed, 38.94 s, +321 coins, balance 321"
-#   or, lost: "... balance 0, villagers killed"; idle:
-#   "idle - 3 7 level 3: lost, 0 shots, 0 missed, 23.02 s, +0 coins, balance 0, 22.50 s after the first touch, player reached"
+#   or, lost: "... balance 0, villagers killed | villagers killed" (the cause from the
+#   log after the bar); idle: "idle - 3 7 level 3: lost, 0 shots, 0 missed, 23.02 s,
+#   +0 coins, balance 0, 22.50 s after the first touch, player reached | enemy reached the player"
 awk -v seeds="$seeds" -v skills="${skills[*]}" -v csv="$work/curve.csv" '
   FNR == NR { name[NR - 1] = $0; n = NR; next }
   {
+    cause = ""
+    if ((bar = index($0, " | ")) > 0) { cause = substr($0, bar + 3); $0 = substr($0, 1, bar - 1) }
     mode = $1; k = $2; l = $3
     outcome = $7; sub(",", "", outcome)
     if (mode == "play") {
@@ -104,9 +111,9 @@ awk -v seeds="$seeds" -v skills="${skills[*]}" -v csv="$work/curve.csv" '
       else if (outcome == "timeout") timeout[k, l]++
       else if (outcome == "lost") {
         lost[k, l]++
-        if ($0 ~ /(enemy reached|thrown prop hit) the player$/) hit[k, l]++
-        else if ($0 ~ /villagers killed$/) vill[k, l]++
-        else if ($0 ~ /missiles ran low$/) miss[k, l]++
+        if (cause ~ /^(enemy reached|thrown prop hit) the player$/) hit[k, l]++
+        else if (cause == "villagers killed") vill[k, l]++
+        else if (cause == "missiles ran low") miss[k, l]++
       }
     } else if ($0 ~ /player reached$/) {
       t = $(NF - 7)

@@ -75,13 +75,15 @@ def main():
     # The targets: a novice's first six levels at 70 % or more, no level under 30 %.
     ax.axhspan(0, 30, color="#d9480f", alpha=0.07, lw=0)
     ax.plot([-0.4, 5.4], [70, 70], color="#d9480f", lw=1, ls="--", alpha=0.6)
-    ax.text(5.5, 70, "novice target, levels 1-6", va="center", fontsize=8, color="#d9480f")
+    ax.text(5.5, 70, "novice target, indexes 0-5", va="center", fontsize=8, color="#d9480f")
     ax.text(len(levels) - 0.6, 31.5, "no level under 30 %", ha="right", fontsize=8, color="#d9480f")
     for p in profiles:
         color, marker, style = looks.get(p, ("black", "x", "-"))
         ax.plot(levels, rates[p], color=color, marker=marker, ls=style, lw=1.8, ms=5, label=p)
     ax.set_xticks(levels)
-    ax.set_xticklabels([f"{i + 1} {n}" for i, n in zip(levels, names)], rotation=55, ha="right", fontsize=8)
+    # Indexes, as in the tables; the game shows each level as index + 1.
+    ax.set_xticklabels([f"{i} {n}" for i, n in zip(levels, names)], rotation=55, ha="right", fontsize=8)
+    ax.set_xlabel("level (index; shown in the game as index + 1)", fontsize=9)
     ax.set_ylim(-3, 103)
     ax.set_xlim(-0.6, len(levels) - 0.4)
     ax.set_ylabel("levels won (%)")

@@ -112,7 +112,7 @@ std::string PlaytestBot::FormatLine(const LevelResult& r) {
   std::string line = buf;
   if (r.upgradesBought > 0) line += ", " + std::to_string(r.upgradesBought) + (r.upgradesBought == 1 ? " upgrade" : " upgrades");
   if (r.refills > 0) line += ", " + std::to_string(r.refills) + (r.refills == 1 ? " refill" : " refills");
-  if (!r.idle && !r.lossCause.empty()) line += ", " + r.lossCause;
+  if (r.human && !r.idle && !r.lossCause.empty()) line += ", " + r.lossCause;
   if (r.idle) {
     if (r.secondsFromTouch >= 0.f) {
       std::snprintf(buf, sizeof buf, ", %.2f s after the first touch, player %s", double(r.secondsFromTouch),
@@ -174,6 +174,7 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   r.seconds = float(Time::time() - _levelStartTime);
   if (_touchTime >= 0.0) r.secondsFromTouch = float(Time::time() - _touchTime);
   r.idle = idle;
+  r.human = _hand != nullptr;
   if (const Player* player = FindObjectOfType<Player>()) r.playerReached = player->isDead();
   if (outcome == "lost") {
     // The fail routine ends a level for the villagers or for the low-budget idle rule;

@@ -58,6 +58,7 @@ class PlaytestBot : public EngineSystem, public InputSource {
     // Why a lost level was lost: "enemy reached the player", "thrown prop hit the
     // player", "villagers killed" or "missiles ran low" (the low-budget idle rule).
     std::string lossCause;
+    bool human = false;  // played with a person's hand (a skill profile)
   };
 
   // `levels`: how many levels to play; 0 plays on without end.
@@ -85,8 +86,9 @@ class PlaytestBot : public EngineSystem, public InputSource {
   int swaps() const { return _swaps; }
   bool finished() const { return _levels > 0 && int(_results.size()) >= _levels; }
   const std::vector<LevelResult>& results() const { return _results; }
-  // "level 0: won, 4 shots, 1 missed, 9.87 s"; a lost level's line ends with its
-  // cause (", villagers killed"), except an idle bot's, whose line adds
+  // "level 0: won, 4 shots, 1 missed, 9.87 s"; a lost level played with a person's
+  // hand ends with its cause (", villagers killed"), so the exact bot's lines stay as
+  // they always were; an idle bot's line adds
   // ", 25.31 s after the first touch, player reached" (or "player not reached" when the
   // level was lost or given up otherwise).
   // "level 3: won, 4 shots, 1 missed, 9.87 s, +260 coins, balance 380"

@@ -113,6 +113,8 @@ int Session::Create() {
     _bot->onLevelEnd = [](const PlaytestBot::LevelResult& r) {
       std::printf("%s\n", PlaytestBot::FormatLine(r).c_str());
       std::fflush(stdout);
+      // The cause of every loss, for the measurements (the exact bot's line leaves it out).
+      if (!r.lossCause.empty()) Log::Info("bot: level " + std::to_string(r.levelIndex) + " lost: " + r.lossCause);
     };
   }
   Screen::SetSize(o.width, o.height);

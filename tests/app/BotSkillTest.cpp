@@ -9,6 +9,7 @@
 #include "app/AllTypes.h"
 #include "app/BotHand.h"
 #include "app/BotSkill.h"
+#include "app/PlaytestBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
@@ -177,6 +178,27 @@ TEST(BotHand, AMovingPartIsSeenWhereItWasALagAgo) {
   hand.StartAim();
   EXPECT_FLOAT_EQ(hand.Follow(2.0, Vec3(9.f, 1.f, 10.f)).x, 9.f);
   EXPECT_FLOAT_EQ(hand.Follow(2.1, Vec3(9.3f, 1.f, 10.f)).x, 9.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The exact bot's lines stay as they always were; a person's lost level names its cause.
+TEST(BotSkill, ALostLevelsLineNamesItsCauseOnlyForAPersonsHand) {
+  PlaytestBot::LevelResult r;
+  r.levelIndex = 4;
+  r.outcome = "lost";
+  r.shots = 7;
+  r.misses = 3;
+  r.seconds = 40.25f;
+  r.lossCause = "villagers killed";
+  EXPECT_EQ(PlaytestBot::FormatLine(r), "level 4: lost, 7 shots, 3 missed, 40.25 s, +0 coins, balance 0");
+  r.human = true;
+  EXPECT_EQ(PlaytestBot::FormatLine(r), "level 4: lost, 7 shots, 3 missed, 40.25 s, +0 coins, balance 0, villagers killed");
+  r.idle = true;  // the idle line keeps its own ending
+  r.secondsFromTouch = 30.f;
+  EXPECT_EQ(PlaytestBot::FormatLine(r).find("villagers killed"), std::string::npos);
 }
 
 }  // namespace
