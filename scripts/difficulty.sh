@@ -184,7 +184,8 @@ awk -v seeds="$seeds" -v skills="${skills[*]}" -v csv="$work/curve.csv" '
     printf "- regular, the last level won at least half the time: %s (%d %%)\n", (last >= 50 ? "holds" : "FAILS"), last
   }' "$work/names" "$work/lines" >"$work/table"
 
-summary="${#names[@]} levels, $seeds seeds, $((${#names[@]} * seeds * (${#skills[@]} + 1))) runs in ${took} s on $jobs processes"
+summary="${#names[@]} levels, $seeds seeds, $((${#names[@]} * seeds * (${#skills[@]} + 1))) runs"
+if [[ -n ${LINES_FROM:-} ]]; then summary+=", tabulated from an earlier run"; else summary+=" in ${took} s on $jobs processes"; fi
 if [[ $doc == - ]]; then
   cat "$work/table"
   echo "$summary"
