@@ -6,3 +6,5 @@ bash scripts/install-deps.sh
 cmake --preset test
 cmake --build --preset test -j "$(nproc)"
 ctest --preset test -j "$(nproc)"
+# The browser build, played in a real browser as a phone.
+bash scripts/web-test.sh

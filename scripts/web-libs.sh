@@ -15,6 +15,9 @@ jobs=${WEB_JOBS:-4}
 
 cache=${CHROMASHOT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/chromashot/web-libs}
 mkdir -p "$cache" build
+# One build of the cache at a time (worktrees and CI jobs on one machine share it).
+exec 8>"$cache/lock"
+flock 8
 
 # ---- the source packages ------------------------------------------------------
 apt_dir=$cache/apt
