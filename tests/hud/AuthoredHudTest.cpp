@@ -40,12 +40,11 @@ TEST(AuthoredHud, TheSwapButtonSwapsThroughThePointerAndNeverStartsPlayOrFires) 
     EXPECT_LT(button.x, size.x * 0.5f) << "bottom left, inside the screen";
     EXPECT_GT(button.y, 0.f);
     EXPECT_LT(button.y, size.y * 0.5f);
-    // Before the first touch a press on the HUD does not start play.
-    run.Press(button.x, button.y);
-    run.Run(0.1f);
-    run.Release();
-    run.Run(0.1f);
-    EXPECT_FALSE(scene->firstTouch);
+    // Before the first touch there is no missile to show: the widget is hidden (not an
+    // empty panel) and takes no press; it comes up with play.
+    MissileUI* shown = FindObjectOfType<MissileUI>();
+    EXPECT_FALSE(shown->content->activeInHierarchy());
+    EXPECT_FALSE(shown->gameObject()->GetComponent<Collider>()->enabled());
     // Play starts elsewhere, and one missile is fired so that the next colour is
     // chosen; once the swap is offered, a press and a long hold on the button swaps
     // the colours and fires nothing.
@@ -53,6 +52,8 @@ TEST(AuthoredHud, TheSwapButtonSwapsThroughThePointerAndNeverStartsPlayOrFires) 
     run.Run(0.05f);
     run.Release();
     ASSERT_TRUE(scene->firstTouch);
+    run.Run(0.05f);
+    EXPECT_TRUE(shown->content->activeInHierarchy()) << "the missiles do not come up with play";
     PlayerGun* gun = scene->aimController()->Gun();
     ASSERT_TRUE(run.Run(5.f, [&] { return gun->HasBulletLoaded(); }));
     run.Press(size.x * 0.5f, size.y * 0.5f);

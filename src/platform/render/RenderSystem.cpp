@@ -1199,12 +1199,24 @@ void RenderSystem::Impl::DrawTextQuads(const TextLabel& label, const Mat4& model
   Font::Layout(label.text, label.DrawnFontSize(), label.alignment, quads);
   std::vector<Vertex> v;
   std::vector<uint32_t> idx;
-  const Vec4 col = label.color.ToVec4();
-  for (const Font::GlyphQuad& q : quads) {
-    const Vec3 corners[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0}, {q.min.x, q.max.y, 0}};
-    const Vec2 uvs[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
-    AddQuad(v, idx, corners, uvs, col);
+  auto addGlyphs = [&](Vec2 offset, const Vec4& col) {
+    for (const Font::GlyphQuad& q : quads) {
+      const Vec2 lo = q.min + offset, hi = q.max + offset;
+      const Vec3 corners[4] = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
+      const Vec2 uvs[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
+      AddQuad(v, idx, corners, uvs, col);
+    }
+  };
+  // The rim: the letters in the outline colour, shifted eight ways, under the text.
+  if (label.outlineColor.a > 0.f && label.outlineWidth > 0.f) {
+    const float w = label.outlineWidth * label.DrawnFontSize();
+    const Vec4 rim = label.outlineColor.ToVec4();
+    for (int k = 0; k < 8; ++k) {
+      const float a = float(k) * Mathf::PI * 0.25f;
+      addGlyphs(Vec2(std::cos(a), std::sin(a)) * w, rim);
+    }
   }
+  addGlyphs(Vec2(0.f), label.color.ToVec4());
   static Ref<Material> textMaterial;
   if (!textMaterial) textMaterial = Material::Create("Text", Color::White());
   BindMaterial(textMaterial.get(), false);

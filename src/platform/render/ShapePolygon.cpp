@@ -39,6 +39,9 @@ std::vector<int> TriangulatePolygon(const std::vector<Vec2>& pts) {
       for (size_t j = 0; j < m && !inside; ++j) {
         const int k = idx[j];
         if (k == ia || k == ib || k == ic) continue;
+        // A point repeated on a corner of the ear does not stand inside it.
+        const Vec2& q = pts[size_t(k)];
+        if (q == a || q == b || q == c) continue;
         inside = InTriangle(pts[size_t(k)], a, b, c);
       }
       if (inside) continue;

@@ -23,8 +23,14 @@ std::vector<Vec2> ShapeQuad::Outline() const {
     const float a0 = -90.f + 90.f * float(c);
     for (int s = 0; s <= kSegments; ++s) {
       const float a = (a0 + 90.f * float(s) / kSegments) * Mathf::Deg2Rad;
-      pts.push_back(centres[c] + Vec2(std::cos(a), std::sin(a)) * r);
+      const Vec2 p = centres[c] + Vec2(std::cos(a), std::sin(a)) * r;
+      // Where a side is all corner (a radius of half the height, or of half both
+      // sides: a pill or a disc) two corners meet in one point; a repeated point
+      // would leave the outline with no corner to cut the fill from.
+      if (!pts.empty() && glm::length(p - pts.back()) < 1e-6f * std::max(hw, hh)) continue;
+      pts.push_back(p);
     }
   }
+  if (pts.size() > 1 && glm::length(pts.front() - pts.back()) < 1e-6f * std::max(hw, hh)) pts.pop_back();
   return pts;
 }

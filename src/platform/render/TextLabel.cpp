@@ -10,6 +10,8 @@ void TextLabel::Fields(FieldVisitor& v) {
   Visit(v, "screenSpace", screenSpace);
   Visit(v, "sortingOrder", sortingOrder);
   Visit(v, "maxWidth", maxWidth);
+  Visit(v, "outlineColor", outlineColor);
+  Visit(v, "outlineWidth", outlineWidth);
 }
 
 float TextLabel::DrawnFontSize() const {

@@ -3,7 +3,8 @@
 // in screen space the object's position is in pixels from the bottom-left corner and
 // `fontSize` is in pixels. `alignment` places the text around that point. With
 // `maxWidth` set, a text wider than that is drawn smaller until it fits, so a long
-// caption never runs out of its box.
+// caption never runs out of its box. An `outlineColor` with some alpha draws a rim of
+// that colour round every letter, so a light text reads on a light sky or snow too.
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ class TextLabel : public Behaviour {
   bool screenSpace = false;
   int sortingOrder = 0;
   float maxWidth = 0.f;  // 0: no limit; else the widest line fits in this (label units)
+  Color outlineColor{0.f, 0.f, 0.f, 0.f};  // transparent: no rim
+  float outlineWidth = 0.07f;               // the rim's width, a share of the drawn size
 
   void Fields(FieldVisitor& v) override;
   void SetText(const std::string& t) { text = t; }

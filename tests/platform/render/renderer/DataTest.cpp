@@ -139,6 +139,7 @@ TEST(RenderData, PolygonTriangulationCoversConcaveShapes) {
       {"L shape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3.f},
       {"too few points", {{0, 0}, {1, 0}}, 0.f},
       {"degenerate line", {{0, 0}, {1, 0}, {2, 0}}, 0.f},
+      {"a point repeated", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 1.f},
   };
   for (const Case& c : cases) {
     const std::vector<int> tris = TriangulatePolygon(c.pts);
@@ -166,6 +167,26 @@ TEST(RenderData, RoundedQuadOutlineStaysInsideItsBox) {
   }
   q->cornerRadius = 0.f;
   EXPECT_EQ(q->Outline().size(), 4u);
+  // A full radius fills a disc (a square) or a pill (an oblong), its whole area.
+  struct Case {
+    float width, height;
+    float area;
+  } shapes[] = {{0.24f, 0.24f, 3.14159265f * 0.12f * 0.12f}, {4.f, 2.f, 2.f * 2.f + 3.14159265f}};
+  for (const Case& c : shapes) {
+    q->width = c.width;
+    q->height = c.height;
+    q->cornerRadius = std::max(c.width, c.height);
+    const std::vector<Vec2> pts = q->Outline();
+    for (size_t i = 0; i < pts.size(); ++i)
+      EXPECT_GT(glm::length(pts[i] - pts[(i + 1) % pts.size()]), 1e-6f) << "a point repeated at " << i;
+    const std::vector<int> tris = TriangulatePolygon(pts);
+    float area = 0.f;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const Vec2 a = pts[size_t(tris[t])], b = pts[size_t(tris[t + 1])], d = pts[size_t(tris[t + 2])];
+      area += 0.5f * ((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x));
+    }
+    EXPECT_NEAR(area, c.area, 0.02f * c.area) << c.width << " x " << c.height;
+  }
 }
 
 TEST(RenderData, TrailFadesAfterEmittingStops) {
