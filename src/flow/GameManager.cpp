@@ -70,6 +70,10 @@ void GameManager::Load() {
   CurrentWeapon.ReloadSpeed = std::max(1, PrefsStore::GetInt(kReloadSpeedKey, 1));
   LevelIndex = std::max(0, PrefsStore::GetInt(kLevelIndexKey, LevelIndex));
   if (playerCoins) playerCoins->value = PrefsStore::GetInt(kPlayerCoinsKey, 0);
+  // A level won and left before NEXT (the game was quit on its win screen): its reward
+  // is paid now.
+  _pendingReward = std::max(0, PrefsStore::GetInt(kPendingRewardKey, 0));
+  PayReward();
 }
 
 void GameManager::Save() {
@@ -78,7 +82,17 @@ void GameManager::Save() {
   PrefsStore::SetInt(kStabilityKey, CurrentWeapon.Stability);
   PrefsStore::SetInt(kBulletSpeedKey, CurrentWeapon.BulletSpeed);
   PrefsStore::SetInt(kReloadSpeedKey, CurrentWeapon.ReloadSpeed);
+  StoreReward();
   PrefsStore::Flush();
+}
+
+void GameManager::StoreReward() {
+  // Only a reward still to pay is stored: the saved progress stays the five keys it
+  // has always been whenever nothing is owed.
+  if (_pendingReward > 0)
+    PrefsStore::SetInt(kPendingRewardKey, _pendingReward);
+  else
+    PrefsStore::DeleteKey(kPendingRewardKey);
 }
 
 void GameManager::AdvanceLevel() {
@@ -92,6 +106,23 @@ void GameManager::AddCoins(int val) {
   // balance of the last Save() and the coins just claimed would be lost on quitting.
   PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
   PrefsStore::Flush();
+}
+
+void GameManager::KeepReward(int coins) {
+  if (coins > 0) _pendingReward += coins;
+}
+
+int GameManager::PayReward() {
+  const int reward = _pendingReward;
+  if (reward <= 0 || !playerCoins) return 0;
+  _pendingReward = 0;
+  playerCoins->value += reward;
+  // The balance and the cleared reward reach the store in the same flush, so a
+  // reward is never paid twice nor lost.
+  PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
+  StoreReward();
+  PrefsStore::Flush();
+  return reward;
 }
 
 Level* GameManager::GetLevel() {

@@ -14,12 +14,15 @@ class GameManager : public Singleton<GameManager> {
   CS_OBJECT(GameManager)
 
  public:
-  // The saved progress: these five keys, nothing else. The "01" is the weapon's id.
+  // The saved progress: these five keys, and "PendingReward" while a won level's
+  // reward is not paid yet (absent when nothing is owed, as in every save from before
+  // it). The "01" is the weapon's id.
   static constexpr const char* kLevelIndexKey = "LevelIndex";
   static constexpr const char* kPlayerCoinsKey = "PlayerCoins";
   static constexpr const char* kStabilityKey = "WeaponStat_01_Stability";
   static constexpr const char* kBulletSpeedKey = "WeaponStat_01_BulletSpeed";
   static constexpr const char* kReloadSpeedKey = "WeaponStat_01_ReloadSpeed";
+  static constexpr const char* kPendingRewardKey = "PendingReward";
 
   Ref<Behaviour> GameScene;  // the game scene's controller, set by it; nothing reads it
   int LevelIndex = 0;        // zero-based; shown to the player as LevelIndex + 1
@@ -40,14 +43,16 @@ class GameManager : public Singleton<GameManager> {
   // Haptics off, Load(), then find the first Sniper level.
   void Start() override;
 
-  // Reads the five saved keys into memory. Stored values below their floor (a stat
-  // below 1, a level index below 0) are read as the floor.
+  // Reads the saved keys into memory. Stored values below their floor (a stat below
+  // 1, a level index below 0) are read as the floor. A reward still kept from a win
+  // whose screen was left before NEXT is paid into the balance.
   void Load();
   // Load() and the level chosen on the command line, unless that has been done: a
   // game scene that is the first scene asks for its level before this manager's Start.
   void EnsureLoaded();
-  // Writes the five keys and flushes the store; a run started at a chosen level
-  // (--level) keeps the saved level index as it was and writes only coins and stats.
+  // Writes the saved keys and flushes the store; a run started at a chosen level
+  // (--level) keeps the saved level index as it was and writes only coins, stats and
+  // the kept reward.
   void Save();
   // Moves on to the next level; an index at the largest integer (an edited save)
   // stays there instead of wrapping to a negative one.
@@ -55,6 +60,13 @@ class GameManager : public Singleton<GameManager> {
   // Adds `val` (negative spends) to the balance and stores it at once, so claimed
   // coins are not lost if the game is quit before the next Save().
   void AddCoins(int val);
+  // Keeps the reward of a level just won until it is paid; the next Save() stores it
+  // with the level index that the win moved on.
+  void KeepReward(int coins);
+  // Pays the kept reward into the balance and stores both at once; nothing when no
+  // reward is kept, so a reward is paid once whoever asks first. Returns the coins paid.
+  int PayReward();
+  int pendingReward() const { return _pendingReward; }
   // The level template for LevelIndex (saved progress loaded first): past the end of
   // the list, play loops over the fourth level onward (the whole list when it has 3 or
   // fewer). nullptr without levels.
@@ -65,5 +77,8 @@ class GameManager : public Singleton<GameManager> {
   void GoToDebugScene();
 
  private:
+  void StoreReward();
+
   bool _loaded = false;
+  int _pendingReward = 0;
 };

@@ -1,5 +1,6 @@
 #include "flow/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "aiming/AimController.h"
@@ -29,6 +30,8 @@ namespace {
 void Raise(EventChannel* e) {
   if (e) e->Raise();
 }
+// How long a killed player's fall plays before the world stops (real time).
+constexpr float kFallTime = 1.5f;
 }  // namespace
 
 void GameScene::Fields(FieldVisitor& v) {
@@ -38,6 +41,7 @@ void GameScene::Fields(FieldVisitor& v) {
   Visit(v, "winEvent", winEvent);
   Visit(v, "startPlayEvent", startPlayEvent);
   Visit(v, "levelSegmentActivatedEvent", levelSegmentActivatedEvent);
+  Visit(v, "playResumedEvent", playResumedEvent);
   Visit(v, "fadeOut", fadeOut);
   Visit(v, "fadeIn", fadeIn);
   Visit(v, "uiCamera", uiCamera);
@@ -59,8 +63,12 @@ void GameScene::Awake() {
 
   GameManager* gm = GameManager::Instance();
   gm->GameScene = this;
+  // A reward still kept from a win whose screen was left without NEXT is paid before
+  // the next level starts.
+  gm->PayReward();
   Application::SetTargetFrameRate(60);
   Time::SetTimeScale(1.f);
+  Time::SetWorldStopped(false);
   _isPlaying = false;
 
   _aimController = FindObjectOfType<AimController>(true);
@@ -152,12 +160,14 @@ void GameScene::CountVillagers() {
 }
 
 double GameScene::idleSince() const {
-  // The idle rule counts only time in which the player could have fired: from the
-  // latest of the last shot, the first touch, arriving at the stand, and the moment
-  // the loaded missile became ready.
+  // The idle rule counts only time in which the player could have fired and did not
+  // try: from the latest of the last shot, the first touch, arriving at the stand, the
+  // moment the loaded missile became ready and the end of the last aim. An aim in
+  // progress is not idle time at all.
   double since = std::max(_firstTouchTime, _resumeTime);
   if (AimController* aim = _aimController.get()) {
-    since = std::max(since, aim->lastShotTime);
+    if (aim->IsAiming()) return Time::unscaledTime();
+    since = std::max({since, aim->lastShotTime, aim->StopAimTime()});
     if (PlayerGun* gun = aim->Gun()) since = std::max(since, gun->readySince());
   }
   if (Player* p = _player.get()) since = std::max(since, p->arrivedTime());
@@ -235,6 +245,7 @@ void GameScene::CheckWin() {
   }
   _isPlaying = false;
   if (aim) aim->isPlaying = false;
+  _winPending = true;
   Tween::Delay(this, 1.f, Clock::Unscaled, [this] { DoWin(); });
 }
 
@@ -262,10 +273,10 @@ void GameScene::DoFail() {
   for (auto& e : _enemies)
     if (VoxelColorCharacter* c = e.get(); c && c->isAliveAndWillNotDieSoon()) ++standing;
   if (standing == 0) return;  // the level is about to be won
-  LoseLevel();
+  LoseLevel(false);
 }
 
-void GameScene::LoseLevel() {
+void GameScene::LoseLevel(bool killed) {
   PublisherSdk::Get().LevelFailed();
   AimController* aim = _aimController.get();
   if (aim) {
@@ -275,21 +286,49 @@ void GameScene::LoseLevel() {
   _isPlaying = false;
   _outcome = "lost";
   Raise(failEvent.get());
+  // The world stops where it stands under the fail screen (enemies, throws, crates)
+  // until a refill takes the level up again or the scene is left: nothing walks into
+  // the player meanwhile. A killed player's fall plays out first.
+  if (!killed) {
+    Time::SetWorldStopped(true);
+    return;
+  }
+  Tween::Delay(this, kFallTime, Clock::Unscaled, [this] {
+    if (std::string(_outcome) == "lost") Time::SetWorldStopped(true);
+  });
 }
 
 void GameScene::OnPlayerKilled() {
   AimController* aim = _aimController.get();
   if (!aim || !aim->isPlaying) return;
-  LoseLevel();
+  _playerKilled = true;
+  LoseLevel(true);
+}
+
+void GameScene::RecordWin() {
+  if (_won) return;
+  _won = true;
+  _winPending = false;
+  GameManager* gm = GameManager::Instance();
+  // The results are taken once, now, and the reward is kept with the progress in the
+  // same save that moves it on: quitting before NEXT loses nothing. The tutorials pay
+  // no reward.
+  _wonResults = LevelResults::Compute(Villager::VillagersSpawned, Villager::VillagersKilled, Bullet::ShotsFired,
+                                      Bullet::ShotsMissed, playerBullets ? playerBullets->value : 0.f);
+  const bool tutorial = gm->IsTutorial();
+  _wonLevelIndex = gm->LevelIndex;
+  gm->AdvanceLevel();
+  gm->KeepReward(tutorial ? 0 : _wonResults.coins);
+  gm->Save();
+  _outcome = "won";
 }
 
 void GameScene::DoWin() {
+  if (_replaying) return;  // the pause screen's restart plays this level again instead
   AimController* aim = _aimController.get();
   if (aim) aim->isPlaying = false;
   GameManager* gm = GameManager::Instance();
-  gm->AdvanceLevel();
-  gm->Save();
-  _outcome = "won";
+  RecordWin();
   Raise(winEvent.get());
   PublisherSdk::Get().LevelCompleted();
   const float left = playerBullets ? playerBullets->value : 0.f;
@@ -299,13 +338,24 @@ void GameScene::DoWin() {
       Tween::MoveLocal(hand, {0.f, 0.f, -2.f}, 0.8f).SetEase(Ease::InBack);
 }
 
+bool GameScene::CanPlayOn() const {
+  if (std::string(_outcome) != "lost" || !firstTouch || _playerKilled) return false;
+  const Player* player = _player.get();
+  if (!player || player->isDead() || player->TouchedByEnemy()) return false;
+  for (const auto& e : _enemies)
+    if (const VoxelColorCharacter* c = e.get(); c && c->isAliveAndWillNotDieSoon()) return true;
+  return false;
+}
+
 void GameScene::ResumePlay() {
-  if (_isPlaying || !firstTouch || std::string(_outcome) != "lost") return;
+  if (_isPlaying || !CanPlayOn()) return;
+  Time::SetWorldStopped(false);
   _isPlaying = true;
   _outcome = "playing";
   _resumeTime = Time::unscaledTime();
   _lastCheckFailTime = -1.f;
   nextCheckWinTime = Time::unscaledTime() + 1.f;
+  Raise(playResumedEvent.get());
   AimController* aim = _aimController.get();
   if (!aim) return;
   aim->SetPlaying(true);
@@ -315,6 +365,26 @@ void GameScene::ResumePlay() {
     gun->UpdateColors();
     aim->Reload();
   }
+}
+
+void GameScene::Replay() {
+  if (_replaying) return;
+  _replaying = true;
+  // A win about to be recorded is recorded now, so that its reward is kept.
+  if (_winPending) RecordWin();
+  if (_won) {
+    // The level just won is played again: its reward is paid now and the progress
+    // goes back to it.
+    GameManager* gm = GameManager::Instance();
+    gm->PayReward();
+    gm->LevelIndex = _wonLevelIndex;
+    gm->Save();
+  }
+  Restart();
+}
+
+void GameScene::OnDestroy() {
+  if (Engine::HasCurrent()) Time::SetWorldStopped(false);
 }
 
 void GameScene::Restart() {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "flow/LevelResults.h"
 #include "platform/core/GameObject.h"
 
 class AimController;
@@ -27,6 +28,8 @@ class GameScene : public Behaviour {
   AssetRef<EventChannel> winEvent;
   AssetRef<EventChannel> startPlayEvent;
   AssetRef<EventChannel> levelSegmentActivatedEvent;
+  // Raised when a lost level is taken up again after a refill (the HUD comes back).
+  AssetRef<EventChannel> playResumedEvent;
   // The fader objects: each plays its fade when switched on.
   Ref<GameObject> fadeOut;
   Ref<GameObject> fadeIn;
@@ -39,17 +42,28 @@ class GameScene : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // A scene change never leaves the world stopped.
+  void OnDestroy() override;
 
   // Wired to the player-killed event channel: the level is lost at once.
   void OnPlayerKilled();
   // Fades out and reloads the scene.
   void Restart();
+  // The pause screen's restart: plays the level in play again. A level already won
+  // (or whose win is about to be recorded) is played again rather than the next one,
+  // and its reward is paid, not lost.
+  void Replay();
   // Records the win, 1 s after the last enemy of the last segment died.
   void DoWin();
   // Takes a lost level up again where it stopped (after missiles were bought on the
   // fail screen): play and reloading resume, the gun loads, and the idle rule counts
   // from now.
   void ResumePlay();
+  // Whether a lost level can be taken up again: the player is alive and no enemy
+  // has reached it, and some enemy is still standing to be beaten.
+  bool CanPlayOn() const;
+  // The results taken when the level was won; nullptr before that.
+  const LevelResults* wonResults() const { return _won ? &_wonResults : nullptr; }
 
   bool isPlaying() const { return _isPlaying; }
   // "playing" until the level is decided, then "won" or "lost".
@@ -67,7 +81,8 @@ class GameScene : public Behaviour {
   void DoFail();
   void GatherVillagers();
   void CountVillagers();
-  void LoseLevel();
+  void LoseLevel(bool killed);
+  void RecordWin();
 
   bool _isPlaying = false;
   Ref<AimController> _aimController;
@@ -80,4 +95,10 @@ class GameScene : public Behaviour {
   double _firstTouchTime = 0.0;  // unscaled time of the first touch
   double _resumeTime = 0.0;     // unscaled time play last resumed after a loss
   const char* _outcome = "playing";
+  bool _playerKilled = false;
+  bool _winPending = false;   // the last segment is cleared; DoWin comes a second later
+  bool _won = false;          // the win is recorded: progress, results and reward
+  bool _replaying = false;    // the pause screen's restart is under way
+  int _wonLevelIndex = 0;     // the level index the win moved on from
+  LevelResults _wonResults;
 };

@@ -6,6 +6,7 @@
 #include "characters/VoxelColorCharacter.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "props/Throwable.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -122,6 +123,22 @@ void Player::OnTriggerEnter(Collider* other) {
     if (EventChannel* e = PlayerKilledEvent.get()) e->Raise();
     DieAnimation();
   }
+}
+
+bool Player::TouchedByEnemy() const {
+  const Collider* body = GetComponent<Collider>();
+  if (!body || !body->isActiveAndEnabled()) return false;
+  const Bounds mine = body->bounds();
+  auto overlaps = [&mine](const Bounds& b) {
+    const Vec3 d = glm::abs(b.center - mine.center), reach = b.extents + mine.extents;
+    return d.x <= reach.x && d.y <= reach.y && d.z <= reach.z;
+  };
+  for (Collider* c : Physics::OverlapSphere(mine.center, glm::length(mine.extents), LayerMask::All(),
+                                            QueryTriggerInteraction::Collide)) {
+    const BodyPart* part = c && c != body ? c->gameObject()->GetComponent<BodyPart>() : nullptr;
+    if (part && !part->IsDestroyed() && !part->willBeDestroyedSoon && overlaps(c->bounds())) return true;
+  }
+  return false;
 }
 
 void Player::DieAnimation() {

@@ -36,6 +36,10 @@ class Player : public Behaviour {
   void DieAnimation();
 
   bool isDead() const { return _isDead; }
+  // A standing part of an enemy is inside the player's body now. A touch while the
+  // level is not being played does not kill (the player cannot fight back then), so
+  // a level taken up again after a loss must not start with one.
+  bool TouchedByEnemy() const;
   Transform* targetPos() const { return _targetPos.get(); }
   AimController* aimController() const;
   bool running() const { return _running; }

@@ -49,7 +49,10 @@ void MissileUI::Update() {
 
   if (GameObject* hint = tutorial.get()) {
     GameObject* arrow = switchArrow.get();
-    if (_hasSwitched || GameManager::Instance()->LevelIndex != 1)
+    // A swap of two missiles of one colour changes nothing: no hint for it.
+    const PlayerGun* gun = _playerGun.get();
+    const bool sameColors = gun && gun->CurrentColor().a > 0.f && SameColor(gun->CurrentColor(), gun->NextColor());
+    if (_hasSwitched || GameManager::Instance()->LevelIndex != 1 || sameColors)
       hint->SetActive(false);
     else if (Bullet::ShotsFired >= 1 && arrow && arrow->activeSelf())
       hint->SetActive(true);

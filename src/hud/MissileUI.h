@@ -2,7 +2,8 @@
 // gun's colours (a rainbow missile shows the rainbow icon in white), and the swap
 // button. A press raises the swap channel, which scene data wires to the gun's swap.
 // On the second level a hint for the swap appears after the first shot while the
-// swap arrow is offered, until the player swaps once.
+// swap arrow is offered and the two missiles differ in colour, until the player swaps
+// once.
 #pragma once
 
 #include "platform/core/GameObject.h"

@@ -13,7 +13,18 @@ void VillagerCountUI::Start() {
   if (TextLabel* t = countText.get()) t->SetText("x " + std::to_string(Villager::VillagersSpawned));
 }
 
+void VillagerCountUI::SetShown(bool shown) {
+  if (shown == _shown) return;
+  _shown = shown;
+  // The icon and the count are the children; this object keeps running to see
+  // villagers counted later (the props of a segment still to come).
+  for (Transform* child : transform()->children()) child->gameObject()->SetActive(shown);
+}
+
 void VillagerCountUI::Update() {
-  if (Villager::VillagersSpawned <= 0) return;  // nobody counted: the text set at start stays
+  // Villagers are counted half a second into the level: until then, and on a level
+  // with none, there is no counter.
+  SetShown(Villager::VillagersSpawned > 0);
+  if (Villager::VillagersSpawned <= 0) return;
   if (TextLabel* t = countText.get()) t->SetText("x " + std::to_string(Villager::VillagersSpawned - Villager::VillagersKilled));
 }

@@ -1,5 +1,5 @@
 // The number of villagers still alive during play ("x 4"). Not shown on the two
-// tutorial levels.
+// tutorial levels, nor on a level that counted no villager (there is none to save).
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -15,4 +15,8 @@ class VillagerCountUI : public Behaviour {
   void Fields(FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+
+ private:
+  void SetShown(bool shown);
+  bool _shown = true;
 };

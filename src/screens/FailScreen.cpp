@@ -44,31 +44,40 @@ void FailScreen::OnEnable() {
 }
 
 bool FailScreen::CanRefill() const {
-  return _cause == FailCause::OutOfMissiles && !_refilling && Balance() >= _refillPrice;
+  if (_cause != FailCause::OutOfMissiles || _refilling || Balance() < _refillPrice) return false;
+  // More missiles help only a level that can go on (no enemy at the player).
+  const GameScene* scene = FindObjectOfType<GameScene>();
+  return !scene || scene->CanPlayOn();
+}
+
+void FailScreen::Update() {
+  if (CanRefill() != _shownUsable || (Balance() >= _refillPrice) != _shownAffordable) RefreshRefill();
 }
 
 void FailScreen::RefreshRefill() {
+  _shownUsable = CanRefill();
+  _shownAffordable = Balance() >= _refillPrice;
   ClickableWithFeedback* button = refillBulletsButton.get();
   if (!button) return;
-  const bool usable = CanRefill();
-  button->SetCanBeClicked(usable);
-  button->SetCurrentState(usable ? ClickableButtonState::IDLE : ClickableButtonState::UNAVAILABLE);
+  button->SetCanBeClicked(_shownUsable);
+  button->SetCurrentState(_shownUsable ? ClickableButtonState::IDLE : ClickableButtonState::UNAVAILABLE);
   if (RefillMissilesButton* labels = button->gameObject()->GetComponent<RefillMissilesButton>())
-    labels->SetAffordable(Balance() >= _refillPrice);
+    labels->SetAffordable(_shownAffordable);
 }
 
 void FailScreen::OnRefillBullets() {
   if (!CanRefill()) return;
   _refilling = true;
   RefreshRefill();
-  Tween::Delay(this, 1.f, Clock::Scaled, [this] { FinishRefill(); });
+  // Real time: the world under this screen is stopped, and its clock with it.
+  Tween::Delay(this, 1.f, Clock::Unscaled, [this] { FinishRefill(); });
 }
 
 void FailScreen::FinishRefill() {
   GameManager* gm = GameManager::Existing();
-  // The balance is tested again: it may have changed during the wait.
-  if (!gm || Balance() < _refillPrice) {
-    _refilling = false;
+  // Tested again: the balance may have changed during the wait.
+  _refilling = false;
+  if (!gm || !CanRefill()) {
     RefreshRefill();
     return;
   }

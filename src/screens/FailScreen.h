@@ -1,7 +1,9 @@
 // The screen of a lost level: one message saying why it was lost (the player was
 // killed, every villager was lost, or the missiles ran out), a restart button, and a
 // refill button that buys more missiles and takes the level up again where it
-// stopped. Only a level lost for want of missiles can be helped by a refill.
+// stopped. Only a level lost for want of missiles, that can be played on (no enemy
+// has reached the player, one is still standing), is sold a refill; the button
+// follows the balance while the screen is up.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -34,6 +36,8 @@ class FailScreen : public Behaviour {
   void Fields(FieldVisitor& v) override;
   // Every time the screen is shown (a refilled level may be lost again).
   void OnEnable() override;
+  // The balance may change while the screen is up: the refill button follows it.
+  void Update() override;
 
   // The refill button's click: with a balance of at least the price, the price is
   // taken and the missiles given a second later, and play resumes.
@@ -49,4 +53,6 @@ class FailScreen : public Behaviour {
   FailCause _cause = FailCause::OutOfMissiles;
   int _refillPrice = 50;
   bool _refilling = false;
+  bool _shownUsable = false;      // the refill button's state as last shown
+  bool _shownAffordable = false;
 };

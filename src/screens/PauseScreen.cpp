@@ -62,7 +62,8 @@ void PauseScreen::Resume() {
 
 void PauseScreen::RestartLevel() {
   Resume();
-  if (GameScene* scene = FindObjectOfType<GameScene>()) scene->Restart();
+  // On a win screen this replays the level just won, with its reward paid.
+  if (GameScene* scene = FindObjectOfType<GameScene>()) scene->Replay();
 }
 
 void PauseScreen::ToggleSound() {

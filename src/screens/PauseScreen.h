@@ -26,7 +26,8 @@ class PauseScreen : public Behaviour {
 
   void Pause();
   void Resume();
-  // Restarts the level from the pause screen.
+  // Restarts the level in play from the pause screen (the one just won, on a win
+  // screen).
   void RestartLevel();
   void ToggleSound();
   void ToggleColorSymbols();

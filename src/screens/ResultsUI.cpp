@@ -9,6 +9,7 @@
 #include "projectiles/Bullet.h"
 #include "characters/Villager.h"
 #include "flow/GameManager.h"
+#include "flow/GameScene.h"
 #include "platform/render/TextLabel.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/tween/Tween.h"
@@ -27,19 +28,6 @@ std::string ShortNumber(float v) {
   return buf;
 }
 }  // namespace
-
-LevelResults LevelResults::Compute(int villagersSpawned, int villagersKilled, int shotsFired, int shotsMissed,
-                                   float missilesLeft) {
-  LevelResults r;
-  r.saved = villagersSpawned - villagersKilled;
-  r.accuracy = shotsFired > 0 ? 100.f * float(shotsFired - shotsMissed) / float(shotsFired) : 0.f;
-  r.left = missilesLeft;
-  r.villagerStar = r.saved >= 10;
-  r.accuracyStar = r.accuracy >= 80.f;
-  r.stars = 1 + int(r.villagerStar) + int(r.accuracyStar);
-  r.coins = 5 * r.saved + int(r.accuracy) + 75 * r.stars + 20 * int(r.left);
-  return r;
-}
 
 int ResultsUI::CoinsToFly(int coins) { return std::min(int(float(coins) * 0.2f), 150); }
 float ResultsUI::ClaimWait(int coins) { return 1.f + 0.0032f * float(std::min(coins, 200)); }
@@ -63,8 +51,16 @@ void ResultsUI::Start() {
 }
 
 void ResultsUI::OnEnable() {
-  _results = LevelResults::Compute(Villager::VillagersSpawned, Villager::VillagersKilled, Bullet::ShotsFired,
-                                   Bullet::ShotsMissed, playerBullets ? playerBullets->value : 0.f);
+  // The results the win took: a missile or a villager counted after it does not change
+  // what the level earned. A panel shown without a won level counts them now.
+  const GameScene* scene = FindObjectOfType<GameScene>();
+  const LevelResults* won = scene ? scene->wonResults() : nullptr;
+  _fromWin = won != nullptr;
+  if (won)
+    _results = *won;
+  else
+    _results = LevelResults::Compute(Villager::VillagersSpawned, Villager::VillagersKilled, Bullet::ShotsFired,
+                                     Bullet::ShotsMissed, playerBullets ? playerBullets->value : 0.f);
   const LevelResults& r = _results;
 
   auto star = [this](int k) -> WinScreenStar* {
@@ -82,7 +78,11 @@ void ResultsUI::OnEnable() {
   if (!_rewardPaid) _rewardOwed = true;
 
   if (TextLabel* t = shotsLeftText.get()) t->SetText("x" + ShortNumber(r.left) + " SHOTS LEFT");
-  if (TextLabel* t = villagersSavedText.get()) t->SetText("x" + std::to_string(r.saved) + " SAVED");
+  // A level without villagers has none to count as saved.
+  if (TextLabel* t = villagersSavedText.get()) {
+    t->SetText("x" + std::to_string(r.saved) + " SAVED");
+    t->gameObject()->SetActive(r.hadVillagers);
+  }
   if (TextLabel* t = accuracyText.get())
     t->SetText(std::to_string(int(std::floor(r.accuracy))) + "% ACCURACY");
 
@@ -129,7 +129,15 @@ void ResultsUI::PayReward(bool withFeedback) {
   if (!_rewardOwed) return;
   _rewardOwed = false;
   _rewardPaid = true;
-  if (GameManager* gm = GameManager::Existing()) gm->AddCoins(coins);
+  // The reward the win kept with the progress is paid from there, once (a restart or
+  // the next start may have paid it already); a panel shown without a recorded win
+  // pays its own figure.
+  if (GameManager* gm = GameManager::Existing()) {
+    if (_fromWin)
+      gm->PayReward();
+    else
+      gm->AddCoins(coins);
+  }
   if (FeedbackPlayer* f = coinsArrivedFeedback.get(); f && withFeedback) f->PlayFeedbacks();
 }
 

@@ -1,9 +1,11 @@
 // The results panel of the win screen: up to three stars with their captions, the
 // villagers saved, the accuracy and the missiles left, and the coin reward counting
-// up from 0. ClaimCoins() pays the reward: the coins fly into the wallet and reach
-// the balance a second later. A reward once shown is the player's: if the scene goes
-// before it was paid (a reload or a quit before the press, or within that second),
-// it is paid as the panel goes, so no coin is ever lost.
+// up from 0, all from the results the game scene took when the level was won.
+// ClaimCoins() pays the reward: the coins fly into the wallet and reach the balance a
+// second later. A reward once shown is the player's: if the scene goes before it was
+// paid (a reload or a quit before the press, or within that second), it is paid as
+// the panel goes. The win keeps the reward with the progress too, so a reward is paid
+// once, by whichever comes first, and never lost.
 #pragma once
 
 #include <string>
@@ -12,24 +14,11 @@
 #include "platform/core/GameObject.h"
 
 #include "common/FloatVariable.h"
+#include "flow/LevelResults.h"
 
 class FeedbackPlayer;
 class TextLabel;
 class WinScreenStar;
-
-// What a won level earns, from the level's counters.
-struct LevelResults {
-  int saved = 0;          // villagers counted at the start and still alive
-  float accuracy = 0.f;   // percent of fired missiles that hit, 0 without a shot
-  float left = 0.f;       // missiles not fired
-  int stars = 1;          // passing the level earns the first
-  bool villagerStar = false;
-  bool accuracyStar = false;
-  int coins = 0;
-
-  static LevelResults Compute(int villagersSpawned, int villagersKilled, int shotsFired, int shotsMissed,
-                              float missilesLeft);
-};
 
 class ResultsUI : public Behaviour {
   CS_OBJECT(ResultsUI)
@@ -73,6 +62,7 @@ class ResultsUI : public Behaviour {
   bool _isClaiming = false;
   bool _rewardOwed = false;
   bool _rewardPaid = false;
+  bool _fromWin = false;  // the results are those the game scene took at the win
   int _shownCoins = 0;
   float _tickWait = 0.f;
   LevelResults _results;

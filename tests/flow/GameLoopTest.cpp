@@ -262,3 +262,155 @@ TEST_F(GameLoopTest, AnEarlyFirstTouchDoesNotLeaveVillagersPaused) {
 }
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// Villagers that stand and wait to be saved, in the level's first segment.
+std::vector<Villager*> StandingVillagers(GameScene_& t, Level* level, int n) {
+  std::vector<Villager*> out;
+  for (int i = 0; i < n; ++i) {
+    GameObject* v = GameObject::Create("Villager" + std::to_string(i), t.SegmentOf(level, 0));
+    v->transform()->SetPosition({-6.f + 3.f * float(i), 0.f, 0.f});
+    out.push_back(v->AddComponent<Villager>());
+  }
+  return out;
+}
+
+TEST_F(GameLoopTest, TheVillagerRuleLosesOnlyWithTheLastVillager) {
+  Level* level = NewLevel(1);
+  level->maxBullets = -1;  // no idle rule
+  SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts()).character->walkSpeed = 0.f;
+  std::vector<Villager*> villagers = StandingVillagers(*this, level, 2);
+  StartScene(2);
+  Run(0.6f);
+  ASSERT_EQ(Villager::VillagersSpawned, 2);
+  Press();
+  Release();
+  villagers[0]->Die();
+  Run(3.f);  // three checks with one villager still alive
+  EXPECT_EQ(Villager::VillagersKilled, 1);
+  EXPECT_EQ(failLog.count(), 0) << "one villager is still alive";
+  villagers[1]->Die();
+  RunUntil(1.5f, [&] { return failLog.count() > 0; });
+  EXPECT_EQ(failLog.count(), 1);
+}
+
+TEST_F(GameLoopTest, NoFailWhileEveryEnemyLeftIsAboutToDie) {
+  Level* level = NewLevel(1);
+  level->maxBullets = -1;
+  Enemy e = SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts());
+  e.character->walkSpeed = 0.f;
+  std::vector<Villager*> villagers = StandingVillagers(*this, level, 1);
+  StartScene(2);
+  Run(0.6f);
+  Press();
+  Release();
+  // Every part still standing is already hit and about to go: the level is about to be
+  // won, so losing the last villager does not lose it.
+  for (BodyPart* p : e.parts)
+    if (p) p->willBeDestroyedSoon = true;
+  ASSERT_TRUE(e.character->isAlive());
+  villagers[0]->Die();
+  Run(3.f);
+  EXPECT_EQ(failLog.count(), 0);
+  // One part that will not die after all: the next check loses the level.
+  e.parts[size_t(BodyPartType::Head)]->willBeDestroyedSoon = false;
+  RunUntil(1.5f, [&] { return failLog.count() > 0; });
+  EXPECT_EQ(failLog.count(), 1);
+}
+
+TEST_F(GameLoopTest, AnAimInProgressIsNotIdleTime) {
+  Level* level = NewLevel(1);
+  level->maxBullets = 10;
+  SolidEnemy({0.f, 0.f, 40.f}, chartest::TenParts()).character->walkSpeed = 0.f;
+  StartScene(2);
+  Press();
+  Release();
+  ASSERT_TRUE(WaitForMissile());
+  Run(1.f);
+  // An aim held for 5 s: the idle rule (3.5 s) does not count it.
+  Press();
+  Run(5.f);
+  EXPECT_EQ(failLog.count(), 0) << "lost while aiming";
+  EXPECT_TRUE(aim->IsAiming());
+  // A release before the minimum hold ends the aim without a shot; idle time counts
+  // again from there.
+  Release();
+  ASSERT_EQ(Bullet::ShotsFired, 1);  // the long aim fired on release
+  ASSERT_TRUE(WaitForMissile());
+  const double from = Time::unscaledTime();
+  Press();
+  engine.Frame(kDt);
+  Release();
+  EXPECT_EQ(Bullet::ShotsFired, 1);
+  RunUntil(5.f, [&] { return failLog.count() > 0; });
+  ASSERT_EQ(failLog.count(), 1);
+  EXPECT_NEAR(failLog.times[0] - from, 3.5f, 0.15f);
+}
+
+TEST_F(GameLoopTest, ALostLevelStopsTheWorldUntilItIsTakenUpAgain) {
+  Level* level = NewLevel(1);
+  level->maxBullets = 10;
+  Enemy e = MakeEnemy({0.f, 0.f, 20.f});  // walks towards the player
+  GameScene* scene = StartScene(2);
+  Press();
+  Release();
+  ASSERT_TRUE(RunUntil(8.f, [&] { return failLog.count() > 0; }) < 8.f);
+  EXPECT_TRUE(Time::worldStopped());
+  const Vec3 at = e.root->transform()->position();
+  const double gameTime = Time::time();
+  Run(3.f);
+  EXPECT_EQ(e.root->transform()->position(), at) << "the enemy walked on under the fail screen";
+  EXPECT_EQ(Time::time(), gameTime);
+  // Taken up again (a refill): the world goes on.
+  EXPECT_TRUE(scene->CanPlayOn());
+  scene->ResumePlay();
+  EXPECT_FALSE(Time::worldStopped());
+  Run(1.f);
+  EXPECT_GT(glm::length(e.root->transform()->position() - at), 0.5f);
+  EXPECT_GT(Time::time(), gameTime + 0.9);
+}
+
+TEST_F(GameLoopTest, ALevelWithAnEnemyAtThePlayerCannotBeTakenUpAgain) {
+  Level* level = NewLevel(1);
+  level->maxBullets = 10;
+  Enemy e = SolidEnemy({0.f, 0.f, 20.f}, chartest::TenParts());
+  e.character->walkSpeed = 0.f;
+  // The player's body, as the authored player has it.
+  auto* body = rig->AddComponent<BoxCollider>();
+  body->isTrigger = true;
+  body->center = {0.f, 1.f, 0.f};
+  body->size = {0.8f, 1.8f, 0.8f};
+  GameScene* scene = StartScene(2);
+  Press();
+  Release();
+  RunUntil(8.f, [&] { return failLog.count() > 0; });
+  ASSERT_EQ(failLog.count(), 1);
+  EXPECT_TRUE(scene->CanPlayOn());
+  // The enemy stands in the player (it got there while play was not on).
+  e.root->transform()->SetPosition(rig->transform()->position() + Vec3(0.f, 0.f, 0.2f));
+  engine.Frame(kDt);
+  EXPECT_FALSE(scene->CanPlayOn());
+  scene->ResumePlay();
+  EXPECT_FALSE(scene->isPlaying()) << "a level that cannot go on was taken up again";
+  EXPECT_TRUE(Time::worldStopped());
+}
+
+TEST_F(GameLoopTest, AKilledPlayerFallsThenTheWorldStops) {
+  NewLevel(1);
+  MakeEnemy({0.f, 0.f, 20.f});
+  GameScene* scene = StartScene(2);
+  killed->Subscribe([scene] { scene->OnPlayerKilled(); });
+  Press();
+  Release();
+  Run(0.5f);
+  killed->Raise();
+  EXPECT_FALSE(Time::worldStopped()) << "the fall plays first";
+  Run(1.6f);
+  EXPECT_TRUE(Time::worldStopped());
+  EXPECT_FALSE(scene->CanPlayOn());
+}
+
+}  // namespace
+}  // namespace gametest

@@ -137,6 +137,30 @@ TEST_F(GameManagerTest, PurchaseSavesAllFiveKeys) {
   EXPECT_EQ(gm()->CurrentWeapon.BulletSpeed, 2);
 }
 
+TEST_F(GameManagerTest, AKeptRewardIsStoredWithTheLevelAndPaidOnceAtTheNextStart) {
+  // A save from before the kept reward: the five keys only. It loads as it was.
+  PrefsStore::SetInt("LevelIndex", 6);
+  PrefsStore::SetInt("PlayerCoins", 120);
+  PrefsStore::Flush();
+  Restart();
+  EXPECT_EQ(gm()->LevelIndex, 6);
+  EXPECT_EQ(coins->value, 120);
+  EXPECT_EQ(gm()->pendingReward(), 0);
+  // A win: the next level and its reward in one save; the game is quit before NEXT.
+  gm()->LevelIndex = 7;
+  gm()->KeepReward(230);
+  gm()->Save();
+  EXPECT_EQ(Stored("LevelIndex"), 7);
+  EXPECT_EQ(Stored("PendingReward"), 230);
+  Restart();
+  EXPECT_EQ(coins->value, 350);
+  EXPECT_EQ(Stored("PlayerCoins"), 350);
+  EXPECT_FALSE(PrefsStore::HasKey("PendingReward"));
+  EXPECT_EQ(gm()->PayReward(), 0) << "paid twice";
+  Restart();
+  EXPECT_EQ(coins->value, 350);
+}
+
 TEST_F(GameManagerTest, ClaimedCoinsSurviveQuittingBeforeTheNextSave) {
   coins->value = 100;
   gm()->Save();

@@ -138,6 +138,15 @@ TEST_F(MissileHudTest, TheSwapHintShowsOnTheSecondLevelAfterTheFirstShotUntilASw
     arrow->SetActive(true);
     Run(0.1f);
     EXPECT_EQ(hint->activeSelf(), c.shown);
+    // Both missiles of one colour: a swap would change nothing, so no hint.
+    MakeEnemy({0.f, 0.f, 10.f});
+    Run(0.05f);
+    Gun()->forceColors = {kRed, kRed};
+    Gun()->UpdateColors();
+    ASSERT_EQ(Gun()->CurrentColor(), kRed);
+    ASSERT_EQ(Gun()->NextColor(), kRed);
+    Run(0.1f);
+    EXPECT_FALSE(hint->activeSelf()) << "shown for two missiles of one colour";
     widget->SwitchBullet();
     Run(0.1f);
     EXPECT_FALSE(hint->activeSelf());

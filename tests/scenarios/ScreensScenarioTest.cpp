@@ -13,6 +13,7 @@
 #include "common/FloatVariable.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
+#include "hud/ShotsLeftUI.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextLabel.h"
 #include "platform/physics/Collider.h"
@@ -121,6 +122,16 @@ TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {
   std::vector<std::pair<Ref<VoxelColorCharacter>, Vec3>> enemies;
   for (VoxelColorCharacter* e : FindObjectsOfType<VoxelColorCharacter>()) enemies.push_back({e, e->transform()->position()});
   ASSERT_FALSE(enemies.empty());
+  auto farthestMove = [&enemies] {
+    float moved = 0.f;
+    for (const auto& [e, from] : enemies)
+      if (e) moved = std::max(moved, glm::length(e->transform()->position() - from));
+    return moved;
+  };
+  // The world stands where it stood under the fail screen, the HUD gone.
+  run.Run(3.f);
+  EXPECT_EQ(farthestMove(), 0.f) << "an enemy walked on while the fail screen was up";
+  EXPECT_FALSE(FindObjectOfType<ShotsLeftUI>(true)->gameObject()->activeInHierarchy());
   Click(run, fail->refillBulletsButton->gameObject());
   run.Run(1.1f);
   EXPECT_EQ(Manager()->playerCoins->value, 70);
@@ -128,12 +139,10 @@ TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {
   EXPECT_FALSE(fail->gameObject()->activeSelf());
   EXPECT_TRUE(Scene()->isPlaying());
   EXPECT_EQ(std::string(Scene()->outcome()), "playing");
-  // The gun loads and the enemies keep coming.
+  // The gun loads, the HUD is back and the enemies keep coming.
   EXPECT_TRUE(run.Run(4.f, [] { return Scene()->aimController()->Gun()->HasBulletLoaded(); }));
-  float moved = 0.f;
-  for (const auto& [e, from] : enemies)
-    if (e) moved = std::max(moved, glm::length(e->transform()->position() - from));
-  EXPECT_GT(moved, 0.5f);
+  EXPECT_TRUE(FindObjectOfType<ShotsLeftUI>(true)->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(run.Run(3.f, [&] { return farthestMove() > 0.5f; }));
   // Left idle again, the level is lost again and the screen shows again.
   ASSERT_TRUE(run.Run(8.f, [] { return Scene()->failEvent->raiseCount() == 2; }));
   run.Run(0.2f);

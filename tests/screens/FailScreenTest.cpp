@@ -110,5 +110,24 @@ TEST_F(FailScreenTest, RefillSellsFiveMissilesForFiftyCoins) {
   EXPECT_FALSE(screen->gameObject()->activeSelf());
 }
 
+TEST_F(FailScreenTest, TheRefillButtonFollowsTheBalanceWhileTheScreenIsUp) {
+  coins->value = 20;
+  Lose(false, 0, 0);
+  EXPECT_FALSE(refill->CanBeClicked());
+  EXPECT_TRUE(refill->_unavailable->activeSelf());
+  // Coins arrive while the screen is up (a coin prop, the debug screen's +500).
+  for (auto [balance, usable] : {std::pair{60, true}, {49, false}, {50, true}}) {
+    coins->value = balance;
+    engine->Frame(kDt);
+    EXPECT_EQ(refill->CanBeClicked(), usable) << balance;
+    EXPECT_EQ(refill->_unavailable->activeSelf(), !usable) << balance;
+    EXPECT_EQ(labels->priceTexts[0]->color, usable ? Color::White() : Color(1.f, 0.f, 0.f, 1.f)) << balance;
+  }
+  screen->OnRefillBullets();
+  Step(1.1f);
+  EXPECT_EQ(coins->value, 0);
+  EXPECT_EQ(bullets->value, 5.f);
+}
+
 }  // namespace
 }  // namespace screenstest

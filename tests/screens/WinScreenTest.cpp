@@ -121,6 +121,12 @@ TEST_F(WinScreenTest, RewardsOfTheWorkedExamples) {
        "0% ACCURACY", "x2 SHOTS LEFT"},
       {"a big reward still flies 150", 40, 0, 10, 0, 30.f, 3, 200 + 100 + 225 + 600, 150, 1.64f,
        "10+ VILLAGERS SAVED", "x40 SAVED", "100% ACCURACY", "x30 SHOTS LEFT"},
+      {"exactly 80 %, 4 hits of 5, earns the star", 6, 0, 5, 1, 0.f, 2, 30 + 80 + 150, 52, 1.64f, "80%+ ACCURACY",
+       "x6 SAVED", "80% ACCURACY", "x0 SHOTS LEFT"},
+      {"just under 80 % does not", 6, 0, 6, 2, 0.f, 1, 30 + 66 + 75, 34, 1.f + 0.0032f * 171.f, "authored",
+       "x6 SAVED", "66% ACCURACY", "x0 SHOTS LEFT"},
+      {"a level without villagers has no saved line", 0, 0, 2, 0, 1.f, 2, 100 + 150 + 20, 54, 1.64f,
+       "80%+ ACCURACY", "x0 SAVED", "100% ACCURACY", "x1 SHOTS LEFT"},
   };
   build = [this] { BuildScreen(); };
   Load(4);
@@ -137,6 +143,7 @@ TEST_F(WinScreenTest, RewardsOfTheWorkedExamples) {
     EXPECT_EQ(s.stars[0]->text->text, "LEVEL PASSED");
     EXPECT_EQ(s.stars[1]->text->text, c.slot1);
     EXPECT_EQ(s.saved->text, c.savedLine);
+    EXPECT_EQ(s.saved->gameObject()->activeSelf(), c.spawned > 0);
     EXPECT_EQ(s.accuracy->text, c.accuracyLine);
     EXPECT_EQ(s.left->text, c.leftLine);
     s.results->gameObject()->SetActive(false);
@@ -251,6 +258,11 @@ TEST_F(WinScreenLevelTest, NoMissilesLeftAndPastTheFirstSniperLevel) {
 }
 
 TEST_F(WinScreenLevelTest, IconsAreBoundedAndTakeTheDefaultColoursWithoutALevel) {
+  // The bound first, on its own: without it the show below would make 100,000 icons
+  // and run for minutes instead of failing.
+  const std::pair<float, int> bounds[] = {{0.f, 0}, {-2.f, 0}, {3.f, 3}, {3.5f, 4}, {25.f, 25}, {26.f, 25},
+                                          {100000.f, WinScreen::kMaxIcons}, {9999999.f, WinScreen::kMaxIcons}};
+  for (auto [left, icons] : bounds) ASSERT_EQ(WinScreen::IconsFor(left), icons) << left;
   Counters(0, 0, 1, 0, 100000.f);  // an unlimited budget on a later level
   Win(4, false);
   engine->Frame(kDt);
@@ -271,6 +283,78 @@ TEST_F(WinScreenLevelTest, IconsAreBoundedAndTakeTheDefaultColoursWithoutALevel)
   int visible = 0;
   for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>()) visible += r->gameObject()->activeInHierarchy();
   EXPECT_EQ(visible, 0);
+}
+
+
+// The win keeps the reward with the progress: a game quit on the win screen before
+// NEXT (or before the results even opened) pays it at the next start, once.
+TEST_F(WinScreenLevelTest, QuittingBeforeNextKeepsTheRewardForTheNextStartOnce) {
+  struct Case {
+    const char* what;
+    float onScreen;  // seconds on the win screen before the quit
+  } cases[] = {{"quit at once", 0.1f}, {"quit with the results open", 4.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    build = [this] {
+      BuildScreen();
+      GameObject::Create("GameScene")->AddComponent<GameScene>()->playerBullets = bullets;
+    };
+    Load(3);
+    coins->value = 40;
+    gm()->Save();
+    Counters(12, 0, 6, 0, 4.f);  // 465 coins
+    FindObjectOfType<GameScene>()->DoWin();
+    s.win->gameObject()->SetActive(true);
+    EXPECT_EQ(gm()->LevelIndex, 4);
+    EXPECT_EQ(PrefsStore::GetInt("PendingReward"), 465) << "kept with the level index";
+    Step(c.onScreen);
+    Restart();  // quit and start again
+    EXPECT_EQ(gm()->LevelIndex, 4);
+    EXPECT_EQ(coins->value, 40 + 465);
+    EXPECT_EQ(PrefsStore::GetInt("PlayerCoins"), 40 + 465);
+    EXPECT_FALSE(PrefsStore::HasKey("PendingReward"));
+    Restart();
+    EXPECT_EQ(coins->value, 40 + 465) << "paid twice";
+    Restart();  // the next case starts from a fresh save
+    PrefsStore::DeleteAll();
+    gm()->Load();
+    build = nullptr;
+  }
+}
+
+TEST_F(WinScreenLevelTest, NextPaysTheKeptRewardOnceAndNothingIsLeftForTheNextStart) {
+  build = [this] {
+    BuildScreen();
+    GameObject::Create("GameScene")->AddComponent<GameScene>()->playerBullets = bullets;
+  };
+  Load(3);
+  Counters(12, 0, 6, 0, 4.f);
+  FindObjectOfType<GameScene>()->DoWin();
+  s.win->gameObject()->SetActive(true);
+  Step(4.f);  // the results are open; a missile counted after the win changes nothing
+  EXPECT_EQ(s.results->coins, 465);
+  s.win->GoToNextLevel();
+  Step(1.1f);
+  EXPECT_EQ(coins->value, 40 + 465);
+  EXPECT_FALSE(PrefsStore::HasKey("PendingReward"));
+  Restart();
+  EXPECT_EQ(coins->value, 40 + 465);
+}
+
+TEST_F(WinScreenLevelTest, AResultCountedAfterTheWinChangesNothing) {
+  build = [this] {
+    BuildScreen();
+    GameObject::Create("GameScene")->AddComponent<GameScene>()->playerBullets = bullets;
+  };
+  Load(3);
+  Counters(12, 0, 6, 0, 4.f);
+  FindObjectOfType<GameScene>()->DoWin();
+  Bullet::ShotsMissed = 3;  // a missile still flying at the win misses
+  s.win->gameObject()->SetActive(true);
+  Step(4.f);
+  EXPECT_EQ(s.results->coins, 465);
+  EXPECT_EQ(s.accuracy->text, "100% ACCURACY");
+  EXPECT_EQ(gm()->pendingReward(), 465);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void Engine::Frame(float realDeltaTime) {
   dt = std::min(dt, _maximumDeltaTime);
   if (_paused) dt = 0.f;
   _unscaledDeltaTime = dt;
-  _deltaTime = dt * _timeScale;
+  _deltaTime = _worldStopped ? 0.f : dt * _timeScale;
   _unscaledTime += double(dt);
   _time += double(_deltaTime);
   ++_frameCount;

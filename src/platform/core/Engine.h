@@ -107,6 +107,12 @@ class Engine {
   // but with no time passing nothing moves, waits or simulates.
   bool paused() const { return _paused; }
   void SetPaused(bool on) { _paused = on; }
+  // While the world is stopped the scaled clock stands still whatever the time scale,
+  // and real time goes on: physics, navigation, animation and scaled waits hold where
+  // they are while everything on real time (an interface over the stopped world)
+  // still runs. Writers of the time scale change nothing until it is let go.
+  bool worldStopped() const { return _worldStopped; }
+  void SetWorldStopped(bool on) { _worldStopped = on; }
   int64_t frameCount() const { return _frameCount; }
   float fixedDeltaTime() const { return _fixedDeltaTime; }
   float maximumDeltaTime() const { return _maximumDeltaTime; }
@@ -233,6 +239,7 @@ class Engine {
   double _time = 0.0, _unscaledTime = 0.0, _fixedTime = 0.0;
   float _timeScale = 1.f;
   bool _paused = false;
+  bool _worldStopped = false;
   float _fixedAccumulator = 0.f;
   float _fixedDeltaTime = 0.02f;
   float _maximumDeltaTime = 1.f / 3.f;
@@ -260,6 +267,8 @@ inline float timeScale() { return Engine::Current().timeScale(); }
 inline void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
 inline bool paused() { return Engine::Current().paused(); }
 inline void SetPaused(bool on) { Engine::Current().SetPaused(on); }
+inline bool worldStopped() { return Engine::Current().worldStopped(); }
+inline void SetWorldStopped(bool on) { Engine::Current().SetWorldStopped(on); }
 inline float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
 inline int64_t frameCount() { return Engine::Current().frameCount(); }
 inline double Now(Clock c) { return c == Clock::Scaled ? time() : unscaledTime(); }
