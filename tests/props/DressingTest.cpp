@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "characters/AuthoredFixture.h"
 #include "characters/VoxelColor.h"
 #include "common/ColorHelper.h"
 #include "figures/PropDescription.h"
 #include "flow/Level.h"
+#include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -26,17 +28,26 @@ namespace {
 
 struct DressingTest : chartest::AuthoredScene {};
 
-const char* const kDressing[] = {"BroadleafTree", "Pine", "Bush", "RockSmall", "RockLarge", "House", "Fence"};
+// Every dressing template there is: a new one is checked without being listed here.
+std::vector<std::string> DressingNames() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(AssetDatabase::DefaultRoot() + "/templates/dressing"))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
-std::string TemplatePath(const char* name) { return std::string("templates/dressing/") + name + ".json"; }
+std::string TemplatePath(const std::string& name) { return "templates/dressing/" + name + ".json"; }
 
 // The footprint an enemy must walk around: every body box that starts below a
 // figure's height (a canopy higher up may hang over the path).
 constexpr float kFigureHeight = 2.f;
 
 TEST_F(DressingTest, EveryTemplateIsDrawnSolidAndStatic) {
-  float x = -28.f;
-  for (const char* name : kDressing) {
+  const std::vector<std::string> dressing = DressingNames();
+  ASSERT_GE(dressing.size(), 15u);
+  float x = -4.f * float(dressing.size());
+  for (const std::string& name : dressing) {
     SCOPED_TRACE(name);
     x += 8.f;
     GameObject* g = db->InstantiateTemplate(TemplatePath(name), Vec3(x, 0.f, 20.f), kIdentityQuat);
@@ -93,9 +104,9 @@ TEST_F(DressingTest, NoColourReadsAsAnEnemyColour) {
     palette.push_back(c->color);
   }
   ASSERT_GE(palette.size(), 6u);
-  for (const char* name : kDressing) {
+  for (const std::string& name : DressingNames()) {
     SCOPED_TRACE(name);
-    auto* model = db->Load<PropDescription>(std::string("propmodels/dressing/") + name + ".json");
+    auto* model = db->Load<PropDescription>("propmodels/dressing/" + name + ".json");
     ASSERT_NE(model, nullptr);
     for (const PropBoxDesc& b : model->boxes)
       for (float shade : {1.f, 0.86f}) {
