@@ -124,6 +124,17 @@ EMSCRIPTEN_KEEPALIVE void chromashot_set_safe_area(int left, int top, int right,
   Screen::SetSafeArea({left, top, right, bottom});
 }
 
+// The view's size and safe-area insets as the game has them, in pixels:
+// {"size": [w, h], "safeArea": [left, top, right, bottom]}.
+EMSCRIPTEN_KEEPALIVE const char* chromashot_screen_json() {
+  static std::string text;
+  const SafeAreaInsets a = Screen::safeArea();
+  text = "{\"size\":[" + std::to_string(Screen::width()) + "," + std::to_string(Screen::height()) + "],\"safeArea\":[" +
+         std::to_string(a.left) + "," + std::to_string(a.top) + "," + std::to_string(a.right) + "," +
+         std::to_string(a.bottom) + "]}";
+  return text.c_str();
+}
+
 // The game's state as the state dump writes it (level index, coins, outcome...).
 EMSCRIPTEN_KEEPALIVE const char* chromashot_state_json() {
   static std::string text;

@@ -248,6 +248,22 @@ async function main() {
         check(a2.aim && Math.abs(a2.aim[0] - 2553 / 2) < 3 && Math.abs(a2.aim[1] - 1179 / 2) < 3,
               `landscape: the game's view follows (aim at ${a2.aim}, expected the middle of 2553x1179)`);
         await page.screenshot({ path: path.join(opt.shots, 'landscape.png') });
+
+        // A notch and a home bar (the browser's safe-area insets, in CSS pixels) reach
+        // the game in canvas pixels.
+        const cdp = await page.createCDPSession();
+        const insets = { top: 0, left: 47, right: 47, bottom: 21 };
+        let emulated = true;
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }).catch(() => { emulated = false; });
+        if (check(emulated, 'the browser emulates safe-area insets')) {
+          await sleep(800);
+          const sc = await page.evaluate(() => window.chromashot.screen());
+          const want = [insets.left * 3, insets.top * 3, insets.right * 3, insets.bottom * 3];
+          check(JSON.stringify(sc.safeArea) === JSON.stringify(want),
+                `the game's safe area is the page's insets times the pixel ratio: ${sc.safeArea} (expected ${want})`);
+          await page.screenshot({ path: path.join(opt.shots, 'landscape-safe-area.png') });
+          await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+        }
         await page.setViewport(PHONE);
         await sleep(1000);
         const c3 = await page.evaluate(() => [canvas.width, canvas.height]);
