@@ -10,6 +10,7 @@
 #include "app/demos/FigureViewer.h"
 #include "app/demos/Showcase.h"
 #include "app/demos/PropViewer.h"
+#include "app/NavBake.h"
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "app/StopSignals.h"
@@ -63,6 +64,7 @@ void CheckContent(AssetDatabase& db, std::vector<std::string>& out) {
   CheckLevelList(db, out);
   CheckLevelColors(db, out);
   CheckColorSymbols(db, out);
+  CheckBakedNavMeshes(db, out);
 }
 }  // namespace
 
@@ -117,6 +119,7 @@ int AppMain(const std::vector<std::string>& args) {
   switch (cl.options.command) {
     case AppOptions::Command::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case AppOptions::Command::Validate: return RunValidate(cl.options);
+    case AppOptions::Command::BakeNav: return RunBakeNav(cl.options);
     case AppOptions::Command::Play: break;
   }
   return RunApp(cl.options);

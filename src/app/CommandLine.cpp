@@ -46,6 +46,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "validate") {
     o.command = AppOptions::Command::Validate;
     i = 1;
+  } else if (!args.empty() && args[0] == "bake-nav") {
+    o.command = AppOptions::Command::BakeNav;
+    i = 1;
   }
 
   for (; i < args.size(); ++i) {
@@ -159,7 +162,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.height = h;
     } else if (flag.rfind("-", 0) == 0) {
       return fail("unknown option '" + Quoted(flag, 60) + "'");
-    } else if (o.command == AppOptions::Command::Validate && o.validateDir.empty()) {
+    } else if ((o.command == AppOptions::Command::Validate || o.command == AppOptions::Command::BakeNav) &&
+               o.validateDir.empty()) {
       o.validateDir = flag;
     } else {
       return fail("unexpected argument '" + Quoted(flag, 60) + "'");
@@ -177,6 +181,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText() {
   return R"(Usage: chromashot [options]
        chromashot validate [DIR]
+       chromashot bake-nav [DIR]
 
 Plays Chromashot in a window (720x1280, portrait). Press and drag to aim, release to
 fire. Escape pauses the game (its pause screen quits), closing the window quits; F3 shows or hides the statistics.
@@ -231,6 +236,10 @@ Options:
 Commands:
   validate [DIR]        check every data file under DIR (default: the assets folder)
                         and list the problems; exits 1 when there are any
+  bake-nav [DIR]        build the navigation mesh of every level of the game config
+                        ahead, into DIR/navmesh/baked (default: the assets folder),
+                        and remove the baked meshes no level uses (validate tells
+                        when a level's ground, obstacles or agent settings changed)
 
 Exit status: 0 on a normal end or quit, 1 when the run failed (a screenshot, the
 state dump or the audio file could not be written, validation found problems), 2

@@ -18,7 +18,7 @@ struct ScreenshotRequest {
 };
 
 struct AppOptions {
-  enum class Command { Play, Validate, Help };
+  enum class Command { Play, Validate, BakeNav, Help };
   Command command = Command::Play;
 
   bool headless = false;
@@ -42,7 +42,7 @@ struct AppOptions {
   std::string botSkill = "perfect";  // the bot's skill profile: perfect, regular or novice
   int width = kDefaultWidth, height = kDefaultHeight;
   bool verbose = false;
-  std::string validateDir;  // `chromashot validate [DIR]`; empty: the assets folder
+  std::string validateDir;  // `chromashot validate [DIR]` or `bake-nav [DIR]`; empty: the assets folder
 };
 
 struct CommandLineResult {

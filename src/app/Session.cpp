@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/BotSkill.h"
+#include "app/NavBake.h"
 #include "app/PlaytestBot.h"
 #include "app/StopSignals.h"
 #include "flow/GameScene.h"
@@ -24,6 +25,7 @@
 #include "platform/core/StateDump.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/input/InputScript.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
@@ -88,6 +90,8 @@ int Session::Create() {
   _input = _engine->AddSystem<InputSystem>();
   _engine->AddSystem<PointerPresses>();
   AssetDatabase* assets = _engine->AddSystem<AssetDatabase>();
+  // The levels' navigation meshes ship baked (app/NavBake.h): a level start loads them.
+  NavMeshCache::SetBakedDirectory((std::filesystem::path(assets->root()) / kBakedNavFolder).string());
   _engine->AddSystem<PublisherSdk>();
   _engine->AddSystem<PhysicsWorld>();
   _engine->AddSystem<NavigationSystem>();

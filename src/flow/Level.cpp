@@ -35,10 +35,20 @@ void Level::OnDisable() { NavMesh::RemoveAllNavMeshData(); }
 
 void Level::OnDestroy() { NavMesh::RemoveAllNavMeshData(); }
 
+NavMeshData* Level::AuthoredNavMesh(const Index* index) const {
+  if (NavMeshData* own = navMeshData.get()) return own;
+  return index ? index->navMeshDefaultData.get() : nullptr;
+}
+
+void Level::DescribeNavMesh(const GameObject& levelRoot, const NavMeshData& authored, NavMeshData& out) {
+  out.name = authored.assetPath.empty() ? authored.name : authored.assetPath;
+  out.settings = authored.settings;
+  out.boxes = authored.boxes;
+  for (NavMeshSource* s : levelRoot.GetComponentsInChildren<NavMeshSource>(true)) out.boxes.push_back(s->WorldBox());
+}
+
 void Level::InstallNavMesh() {
-  NavMeshData* data = navMeshData.get();
-  if (!data)
-    if (Index* index = Index::instance()) data = index->navMeshDefaultData.get();
+  NavMeshData* data = AuthoredNavMesh(Index::instance());
   // A previous level's surface must not linger under this one.
   NavMesh::RemoveAllNavMeshData();
   _navMeshInstance = {};
@@ -47,18 +57,15 @@ void Level::InstallNavMesh() {
   // needs; all of it is carved out of the authored surface, so a level author places a
   // model without editing the surface's boxes. The surface is built once, so scenery of
   // segments still hidden is carved now too: it stands there once its segment shows.
-  std::vector<NavMeshBox> sources;
-  for (NavMeshSource* s : gameObject()->GetComponentsInChildren<NavMeshSource>(true)) sources.push_back(s->WorldBox());
-  if (!sources.empty()) {
+  // An authored level's surface was baked ahead (`chromashot bake-nav`) and is only
+  // loaded here; the same boxes give the same key.
+  if (gameObject()->GetComponentInChildren<NavMeshSource>(true)) {
     NavMeshData* merged = _navWithScenery.get();
     if (!merged) {
       merged = Engine::Current().CreateAsset<NavMeshData>(this);  // freed with the level
       _navWithScenery = merged;
     }
-    merged->name = data->assetPath.empty() ? data->name : data->assetPath;
-    merged->settings = data->settings;
-    merged->boxes = data->boxes;
-    merged->boxes.insert(merged->boxes.end(), sources.begin(), sources.end());
+    DescribeNavMesh(*gameObject(), *data, *merged);
     merged->OnAfterDeserialize();  // built again from the boxes as they are now
     data = merged;
   }

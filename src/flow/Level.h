@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMesh.h"
 
+class Index;
 class LevelTheme;
 class NavMeshData;
 
@@ -49,6 +50,15 @@ class Level : public Behaviour {
   bool ActivateNextSegment();
 
   int segmentIndex() const { return _segmentIndex; }
+
+  // The navigation data this level's surface starts from: its own, else `index`'s
+  // default (nullptr when neither is set).
+  NavMeshData* AuthoredNavMesh(const Index* index) const;
+  // The surface a level walks on: `authored` with the obstacle of every NavMeshSource
+  // under `levelRoot` (inactive ones too) in world space, written into `out`'s settings
+  // and boxes. The level installs it; the bake command builds it ahead from the level's
+  // template, and validate checks a tile for its hash ships.
+  static void DescribeNavMesh(const GameObject& levelRoot, const NavMeshData& authored, NavMeshData& out);
   NavMeshDataInstance navMeshInstance() const { return _navMeshInstance; }
 
  private:

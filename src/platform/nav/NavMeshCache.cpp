@@ -1,5 +1,6 @@
 #include "platform/nav/NavMeshCache.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 namespace {
 // Bump when the build pipeline or the tile layout changes, so old entries miss.
-constexpr uint32_t kBuildVersion = 2;
+constexpr uint32_t kBuildVersion = 3;
 constexpr char kMagic[4] = {'C', 'S', 'N', 'V'};
 
 struct FileHeader {
@@ -45,11 +46,16 @@ uint64_t Checksum(const std::vector<uint8_t>& d) {
 struct Cache {
   std::unordered_map<uint64_t, std::shared_ptr<const std::vector<uint8_t>>> entries;
   std::string dir;
+  std::string baked;
   NavMeshCache::Stats stats;
 };
 Cache& TheCache() {
   static Cache c;
   return c;
+}
+
+std::string BakedPath(uint64_t hash) {
+  return (std::filesystem::path(TheCache().baked) / NavMeshCache::FileName(hash)).string();
 }
 
 // The file's length, so a size field larger than the file is refused before it is
@@ -60,13 +66,13 @@ uint64_t FileBytes(const std::string& path) {
   return ec ? 0 : uint64_t(n);
 }
 
-// Reads a cached tile; false when absent. A damaged file is reported and ignored.
-bool ReadFile(const std::string& path, uint64_t hash, std::vector<uint8_t>& out) {
+// Reads a tile file; false when absent or damaged, with what is wrong in `problem`.
+bool ReadFile(const std::string& path, uint64_t hash, std::vector<uint8_t>& out, std::string& problem) {
+  problem.clear();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
   std::ifstream f(path, std::ios::binary);
   FileHeader h{};
-  const char* problem = nullptr;
   if (!f.read(reinterpret_cast<char*>(&h), sizeof(h))) {
     problem = "shorter than its header";
   } else if (std::memcmp(h.magic, kMagic, 4) != 0) {
@@ -84,23 +90,30 @@ bool ReadFile(const std::string& path, uint64_t hash, std::vector<uint8_t>& out)
     else if (Checksum(out) != h.checksum)
       problem = "its checksum does not match (damaged)";
   }
-  if (problem) {
-    Log::Warning("navigation cache " + path + ": " + problem + "; rebuilding it");
+  if (!problem.empty()) {
     out.clear();
     return false;
   }
   return true;
 }
 
+// A cached or baked tile; a damaged file is reported once and ignored.
+bool ReadReported(const char* what, const std::string& path, uint64_t hash, std::vector<uint8_t>& out) {
+  std::string problem;
+  if (ReadFile(path, hash, out, problem)) return true;
+  if (!problem.empty()) Log::Warning(std::string(what) + " " + path + ": " + problem + "; rebuilding it");
+  return false;
+}
+
 // Writes atomically: a temporary file, flushed to disk, renamed over the old one.
-void WriteFile(const std::string& path, uint64_t hash, const std::vector<uint8_t>& data) {
+bool WriteFile(const std::string& path, uint64_t hash, const std::vector<uint8_t>& data, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const std::string tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) {
-    Log::Warning("navigation cache " + path + ": cannot write (" + std::strerror(errno) + "); kept in memory only");
-    return;
+    error = std::string("cannot write (") + std::strerror(errno) + ")";
+    return false;
   }
   FileHeader h{};
   std::memcpy(h.magic, kMagic, 4);
@@ -115,26 +128,44 @@ void WriteFile(const std::string& path, uint64_t hash, const std::vector<uint8_t
   if (ok) std::filesystem::rename(tmp, path, ec);
   if (!ok || ec) {
     std::filesystem::remove(tmp, ec);
-    Log::Warning("navigation cache " + path + ": writing failed; kept in memory only");
+    error = "writing failed";
+    return false;
   }
+  return true;
+}
+
+// A coordinate on the hash's millimetre grid (1/1024 unit); -0 and 0 are one value.
+float OnGrid(float x) {
+  const float q = std::nearbyint(x * 1024.f);
+  return q == 0.f ? 0.f : q;
 }
 }  // namespace
 
 uint64_t NavMeshCache::HashInput(const NavMeshBuildInput& in, const NavBuildSettings& s) {
+  // Counts as 64 bits and points on the grid: the same key on every platform.
   Fnv f;
+  auto count = [&f](size_t n) { f.Value(uint64_t(n)); };
+  auto point = [&f](float x) { f.Value(OnGrid(x)); };
   f.Value(kBuildVersion);
-  f.Value(in.vertices.size());
-  f.Bytes(in.vertices.data(), in.vertices.size() * sizeof(Vec3));
-  f.Value(in.indices.size());
-  f.Bytes(in.indices.data(), in.indices.size() * sizeof(int));
-  f.Value(in.areas.size());
+  count(in.vertices.size());
+  for (const Vec3& v : in.vertices) {
+    point(v.x);
+    point(v.y);
+    point(v.z);
+  }
+  count(in.indices.size());
+  for (int i : in.indices) f.Value(int32_t(i));
+  count(in.areas.size());
   f.Bytes(in.areas.data(), in.areas.size());
-  f.Value(in.carve.size());
+  count(in.carve.size());
   for (const NavCarveVolume& c : in.carve) {
-    f.Value(c.footprint.size());
-    f.Bytes(c.footprint.data(), c.footprint.size() * sizeof(Vec2));
-    f.Value(c.minY);
-    f.Value(c.maxY);
+    count(c.footprint.size());
+    for (const Vec2& p : c.footprint) {
+      point(p.x);
+      point(p.y);
+    }
+    point(c.minY);
+    point(c.maxY);
   }
   const float fields[] = {s.agentRadius,   s.agentHeight,     s.agentMaxClimb, s.agentMaxSlope,
                           s.cellSize,      s.cellHeight,      s.minRegionSize, s.mergeRegionSize,
@@ -154,12 +185,16 @@ std::shared_ptr<const std::vector<uint8_t>> NavMeshCache::Get(const NavMeshBuild
     return it->second;
   }
   auto tile = std::make_shared<std::vector<uint8_t>>();
-  if (!c.dir.empty() && ReadFile(PathFor(hash), hash, *tile)) {
+  if (!c.baked.empty() && ReadReported("baked navigation mesh", BakedPath(hash), hash, *tile)) {
+    ++c.stats.bakedHits;
+  } else if (!c.dir.empty() && ReadReported("navigation cache", PathFor(hash), hash, *tile)) {
     ++c.stats.diskHits;
   } else {
     ++c.stats.builds;
     if (!NavMeshBuilder::BuildTile(input, settings, *tile, error)) return nullptr;
-    if (!c.dir.empty()) WriteFile(PathFor(hash), hash, *tile);
+    std::string why;
+    if (!c.dir.empty() && !WriteFile(PathFor(hash), hash, *tile, why))
+      Log::Warning("navigation cache " + PathFor(hash) + ": " + why + "; kept in memory only");
   }
   c.entries[hash] = tile;
   return tile;
@@ -168,10 +203,31 @@ std::shared_ptr<const std::vector<uint8_t>> NavMeshCache::Get(const NavMeshBuild
 void NavMeshCache::SetDirectory(const std::string& dir) { TheCache().dir = dir; }
 const std::string& NavMeshCache::directory() { return TheCache().dir; }
 
-std::string NavMeshCache::PathFor(uint64_t hash) {
+std::string NavMeshCache::FileName(uint64_t hash) {
   char name[32];
   std::snprintf(name, sizeof(name), "%016llx.navtile", static_cast<unsigned long long>(hash));
-  return (std::filesystem::path(TheCache().dir) / name).string();
+  return name;
+}
+
+std::string NavMeshCache::PathFor(uint64_t hash) {
+  return (std::filesystem::path(TheCache().dir) / FileName(hash)).string();
+}
+
+void NavMeshCache::SetBakedDirectory(const std::string& dir) { TheCache().baked = dir; }
+const std::string& NavMeshCache::bakedDirectory() { return TheCache().baked; }
+
+bool NavMeshCache::ReadTile(const std::string& path, uint64_t hash, std::vector<uint8_t>& out, std::string& problem) {
+  return ReadFile(path, hash, out, problem);
+}
+
+bool NavMeshCache::WriteTile(const std::string& path, uint64_t hash, const std::vector<uint8_t>& data,
+                             std::string& error) {
+  return WriteFile(path, hash, data, error);
+}
+
+bool NavMeshCache::BuildNow(const NavMeshBuildInput& input, const NavBuildSettings& settings,
+                            std::vector<uint8_t>& out, std::string& error) {
+  return NavMeshBuilder::BuildTile(input, settings, out, error);
 }
 
 void NavMeshCache::Clear() {

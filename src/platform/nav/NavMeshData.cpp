@@ -22,10 +22,16 @@ bool NavMeshData::EnsureBuilt() {
     Log::Error(Describe() + ": " + _error);
     return false;
   }
+  return Build(InputFromBoxes());
+}
+
+NavMeshBuildInput NavMeshData::InputFromBoxes() const {
   NavMeshBuildInput input;
   for (const NavMeshBox& b : boxes) input.AddBox(b);
-  return Build(input);
+  return input;
 }
+
+uint64_t NavMeshData::InputHash() const { return NavMeshCache::HashInput(InputFromBoxes(), settings); }
 
 bool NavMeshData::Build(const NavMeshBuildInput& input) {
   uint64_t hash = 0;

@@ -30,6 +30,10 @@ class NavMeshData final : public Asset {
   // Builds from `boxes` and `settings` unless already built. False (with a logged
   // message naming the asset) when the input cannot make a surface.
   bool EnsureBuilt();
+  // The build input `boxes` make, and its cache key with `settings`, without building:
+  // the name of the tile a bake made ahead for this surface.
+  NavMeshBuildInput InputFromBoxes() const;
+  uint64_t InputHash() const;
   // Builds from raw input with `settings`, replacing what was built before.
   bool Build(const NavMeshBuildInput& input);
 
