@@ -71,7 +71,7 @@ AudioSystem::~AudioSystem() {
   StopRecording();
   if (_device) SDL_CloseAudioDevice(_device);
   _mixer.reset();
-  _bank.reset();  // stops the helper that makes the sounds, if it is still at work
+  _bank.reset();
   if (_sdlAudioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (g_current == this) g_current = nullptr;
 }
@@ -100,6 +100,12 @@ void AudioSystem::Play(SoundEffect sound, float volume, float pitch) {
 
 int AudioSystem::playedCount(SoundEffect sound) const {
   return int(sound) >= 0 && int(sound) < kSoundEffectCount ? _played[int(sound)] : 0;
+}
+
+int AudioSystem::soundsMade() const {
+  int n = 0;
+  for (int i = 0; i < kSoundEffectCount; ++i) n += _bank->made(SoundEffect(i));
+  return n;
 }
 
 void AudioSystem::StopAll() {
@@ -198,11 +204,13 @@ void AudioSystem::MixRecording(int64_t frames) {
 }
 
 void AudioSystem::EndFrame() {
-  // The sounds are made on a helper thread from the end of the second frame on (the
-  // start scene's and the first of the scene it opens), so they compete neither with
-  // start-up nor with the loading of the first level, and a run that ends at once
-  // does not make them at all. A sound played before is made when it is played.
-  if (_framesEnded < 2 && ++_framesEnded == 2 && _device) _bank->WarmUp();
+  // The sounds are made one a frame from the end of the second frame on, so that a
+  // run that ends at once does not make them at all, and never in a frame that loaded
+  // a scene: that frame has work enough. A sound played before its turn is made when
+  // it is played.
+  if (_framesEnded < 2) ++_framesEnded;
+  if (_framesEnded == 2 && (_device || _recordMixer) && !_sceneLoaded) _bank->MakeNext();
+  _sceneLoaded = false;
   if (!_recordFile.isOpen() || !Engine::HasCurrent()) return;
   // Every sound started during this frame starts at the beginning of its stretch.
   _recordClock += double(Time::unscaledDeltaTime());

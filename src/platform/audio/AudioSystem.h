@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Files.h"
 #include "platform/core/Engine.h"
 
@@ -52,6 +53,9 @@ class AudioSystem : public EngineSystem {
   // Times each sound was asked for since the system started (muted or not, device or
   // not): what the game played, for tests and tools.
   int playedCount(SoundEffect sound) const;
+  // How many of the sounds have been made (one a frame from the second on, or when
+  // first played).
+  int soundsMade() const;
 
   // Writes the mix from now on to a 16-bit mono WAV file at the mixer's rate. False,
   // with the reason in `error`, when the file cannot be created. The file appears at
@@ -65,6 +69,7 @@ class AudioSystem : public EngineSystem {
   int64_t recordedSamples() const { return _recorded; }
 
   void EndFrame() override;
+  void OnSceneUnloaded() override { _sceneLoaded = true; }
 
  private:
   static void Callback(void* self, uint8_t* stream, int bytes);
@@ -80,6 +85,7 @@ class AudioSystem : public EngineSystem {
   int _channels = 2;
   bool _sdlAudioInit = false;
   int _framesEnded = 0;  // counts up to 2, when the sounds start to be made
+  bool _sceneLoaded = false;  // a scene was loaded since the last frame's end
   int _played[kSoundEffectCount] = {};
   bool _musicPlaying = false;
   SoundEffect _music = SoundEffect::MusicMeadow;

@@ -2,11 +2,14 @@
 // and kept. The device's mixer and a recording's mixer share one bank, so a sound is
 // made once per run.
 //
-// Making all of them takes about 15 ms, too long to hold up the start of the game for.
-// WarmUp() makes them on a helper thread while the game runs; a sound asked for before
-// the helper got to it is made by the caller at once (or waited for while the helper is
-// making it). Either way the samples are the same: they depend only on the sound and
-// the rate, never on who made them or when.
+// Making all of them takes about 7 ms here (the longest, a second of audio, just under
+// 1 ms), several times that in a browser: too long for one frame. MakeNext() makes one
+// sound, in the order the game first needs them, and the audio system calls it once a
+// frame, on the main thread (a browser has no helper thread), so every sound is made
+// within half a second of the start and no frame pays more than the longest sound. A
+// sound asked for before its turn is made by the caller at once. Either way the samples
+// are the same: they depend only on the sound and the rate, never on when they were
+// made.
 #pragma once
 
 #include <memory>
@@ -17,8 +20,6 @@
 class SoundBank {
  public:
   explicit SoundBank(int sampleRate);
-  // Stops the helper after the sound it is making (a quick exit does not wait for the
-  // rest) and joins it.
   ~SoundBank();
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
@@ -27,9 +28,10 @@ class SoundBank {
   // The samples of `sound` (a valid SoundEffect); safe from any thread. The reference
   // stays valid for the bank's life.
   const std::vector<float>& Get(SoundEffect sound);
-  // Starts the helper that makes every sound not made yet; once per bank. Where no
-  // thread can be started, nothing: the sounds are made as they are first asked for.
-  void WarmUp();
+  // Makes the next sound not made yet; false when every sound was made already.
+  bool MakeNext();
+  // Whether `sound` has been made.
+  bool made(SoundEffect sound) const;
 
  private:
   struct State;

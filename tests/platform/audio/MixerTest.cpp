@@ -295,12 +295,22 @@ TEST(Mixer, TheLimiterRecoversOnceThePeakHasPassed) {
   EXPECT_NEAR(Peak(MixAll(m, 800)), Peak(MixAll(fresh, 800)), 0.03f);
 }
 
-TEST(SoundBank, MadeByTheHelperOrOnDemandEverySoundIsTheSynthesizedOne) {
-  // The helper makes the sounds from the first on while the caller asks for them from
-  // the last on: whoever makes a sound, both see the same samples, made once.
+TEST(SoundBank, MadeInTurnOrOnDemandEverySoundIsTheSynthesizedOne) {
+  // A few sounds are asked for before their turn; the turns then make the others, one
+  // a call, and skip those. Whoever made a sound, it is the synthesized one, made once.
   SoundBank bank(8000);
-  bank.WarmUp();
-  for (int i = kSoundEffectCount - 1; i >= 0; --i) {
+  const SoundEffect early[] = {SoundEffect::Collapse, SoundEffect::Purchase, SoundEffect::Click};
+  for (SoundEffect e : early) bank.Get(e);
+  int turns = 0;
+  while (bank.MakeNext()) {
+    ++turns;
+    int made = 0;
+    for (int i = 0; i < kSoundEffectCount; ++i) made += bank.made(SoundEffect(i));
+    EXPECT_EQ(made, 3 + turns);  // exactly one more a turn
+  }
+  EXPECT_EQ(turns, kSoundEffectCount - 3);
+  EXPECT_FALSE(bank.MakeNext());
+  for (int i = 0; i < kSoundEffectCount; ++i) {
     const std::vector<float>& got = bank.Get(SoundEffect(i));
     EXPECT_EQ(got, SynthesizeSound(SoundEffect(i), 8000)) << EnumNames<SoundEffect>::names[i];
     EXPECT_EQ(&bank.Get(SoundEffect(i)), &got);
@@ -312,8 +322,6 @@ TEST(SoundBank, MadeByTheHelperOrOnDemandEverySoundIsTheSynthesizedOne) {
   a.Play(SoundEffect::Collapse);
   b.Play(SoundEffect::Collapse);
   EXPECT_EQ(MixAll(a, 4000), MixAll(b, 4000));
-  // A bank dropped while its helper is at work stops it; nothing outlives the bank.
-  for (int i = 0; i < 3; ++i) SoundBank(44100).WarmUp();
 }
 
 TEST(AudioSystem, WithoutADeviceEverythingIsASilentNoOp) {
@@ -325,6 +333,29 @@ TEST(AudioSystem, WithoutADeviceEverythingIsASilentNoOp) {
   EXPECT_EQ(audio.activeVoices(), 0);
   EXPECT_EQ(Audio::volume(), 0.5f);
   EXPECT_TRUE(Audio::muted());
+}
+
+TEST(AudioSystem, SoundsAreMadeOneAFrameButNotInAFrameThatLoadsAScene) {
+  const std::string path = ::testing::TempDir() + "chromashot_made.wav";
+  Engine engine(EngineSettings{1, 0.016f});
+  engine.RegisterScene("Next", [] {});
+  auto* audio = engine.AddSystem<AudioSystem>(false);
+  ASSERT_TRUE(audio->StartRecording(path));  // a mix to make them for, with no device
+  engine.Frame();
+  EXPECT_EQ(audio->soundsMade(), 0);  // a run that ends at once makes none
+  engine.Frame();
+  EXPECT_EQ(audio->soundsMade(), 1);
+  engine.Frame();
+  EXPECT_EQ(audio->soundsMade(), 2);
+  engine.LoadScene("Next");
+  engine.Frame();
+  EXPECT_EQ(audio->soundsMade(), 2);
+  Audio::Play(SoundEffect::Win);  // before its turn: made now, its turn is skipped
+  EXPECT_EQ(audio->soundsMade(), 3);
+  for (int f = 0; f < kSoundEffectCount - 3; ++f) engine.Frame();
+  EXPECT_EQ(audio->soundsMade(), kSoundEffectCount);
+  audio->StopRecording();
+  std::remove(path.c_str());
 }
 
 TEST(AudioSystem, TheDeviceCallbackMixesIntoTheDiskDriverFile) {
