@@ -7,6 +7,7 @@
 
 #include "aiming/AimController.h"
 #include "app/App.h"
+#include "app/NavBake.h"
 #include "aiming/PlayerGun.h"
 #include "app/PlaytestBot.h"
 #include "characters/VoxelColorCharacter.h"
@@ -16,6 +17,7 @@
 #include "flow/Level.h"
 #include "flow/LevelColorCheck.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
 #include "platform/render/Camera.h"
@@ -31,6 +33,7 @@ TEST(Content, AssetsValidate) {
   auto checks = [](AssetDatabase& db, std::vector<std::string>& problems) {
     CheckLevelColors(db, problems);
     CheckLevelList(db, problems);
+    CheckBakedNavMeshes(db, problems);
   };
   EXPECT_EQ(ValidateAssets(AssetDatabase::DefaultRoot(), out, checks), 0) << out.str();
 }
@@ -66,6 +69,25 @@ TEST(Content, EveryLevelSetsUpInTheGameScene) {
     EXPECT_FALSE(lv->allColorsThatExisted.empty());
     EXPECT_EQ(aim->Gun()->zoomLevel > 0.f, lv->type == LevelType::Sniper);
   }
+}
+
+// A level start loads its surface from the tile baked for it: nothing is built, for
+// any level of the list (the game and the bake describe the surface alike).
+TEST(Content, EveryLevelStartsOnItsBakedNavigationMesh) {
+  size_t levels = 0;
+  for (size_t level = 0; level == 0 || level < levels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    NavMeshCache::Clear();
+    ScenarioRun run(int(level), "Game");
+    if (levels == 0) levels = GameManager::Instance()->config->levels.size();
+    GameScene* scene = FindObjectOfType<GameScene>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->currentLevel(), nullptr);
+    EXPECT_TRUE(scene->currentLevel()->navMeshInstance().valid());
+    EXPECT_EQ(NavMeshCache::stats().builds, 0);
+    EXPECT_EQ(NavMeshCache::stats().bakedHits, 1);
+  }
+  EXPECT_GT(levels, size_t(20));
 }
 
 // The start builds the list's levels only up to the first sniper level (the win

@@ -147,6 +147,73 @@ TEST_F(DiskCache, SurvivesTheRunAndADamagedFileIsRebuilt) {
   }
 }
 
+// Tiles baked ahead are found by the input's key before anything is built; one that
+// is damaged is reported by name and built instead. The baked folder is never written.
+TEST_F(DiskCache, BakedTilesAreLoadedAndNeverWritten) {
+  const std::filesystem::path baked = dir / "baked";
+  NavMeshCache::SetDirectory("");  // the cache folder off: only the baked one
+  NavMeshCache::SetBakedDirectory(baked.string());
+  struct Reset {
+    ~Reset() { NavMeshCache::SetBakedDirectory(""); }
+  } reset;
+  NavMeshData* data = engine.CreateAsset<NavMeshData>();
+  data->boxes = {Ground(), Wall()};
+  const uint64_t key = data->InputHash();
+  ASSERT_TRUE(data->EnsureBuilt());  // nothing baked yet: built
+  EXPECT_EQ(data->hash(), key);      // the key without building is the cache's
+  EXPECT_EQ(NavMeshCache::stats().builds, 1);
+  EXPECT_FALSE(std::filesystem::exists(baked));  // a run never bakes
+
+  std::string error;
+  const std::string file = (baked / NavMeshCache::FileName(key)).string();
+  std::filesystem::create_directories(baked);
+  ASSERT_TRUE(NavMeshCache::WriteTile(file, key, *data->tileData(), error)) << error;
+  NavMeshCache::Clear();
+  data->OnAfterDeserialize();
+  ASSERT_TRUE(data->EnsureBuilt());
+  EXPECT_EQ(NavMeshCache::stats().builds, 0);
+  EXPECT_EQ(NavMeshCache::stats().bakedHits, 1);
+
+  std::fstream(file, std::ios::in | std::ios::out | std::ios::binary).seekp(100).put('\x5a');
+  NavMeshCache::Clear();
+  data->OnAfterDeserialize();
+  LogCapture log;
+  ASSERT_TRUE(data->EnsureBuilt());
+  EXPECT_TRUE(log.Has("baked navigation mesh " + file)) << log.All();
+  EXPECT_TRUE(log.Has("checksum")) << log.All();
+  EXPECT_EQ(NavMeshCache::stats().builds, 1);
+}
+
+// The key sees a change of the surface's input, but not the last bits of a corner that
+// another platform's sine may round the other way.
+TEST_F(NavScene, TheKeyIgnoresRoundingButNotMoves) {
+  NavMeshBox rock = Obstacle({3.f, 1.f, 0.f}, {1.f, 2.f, 4.f});
+  rock.rotation = glm::angleAxis(glm::radians(20.f), Vec3(0.f, 1.f, 0.f));
+  const uint64_t key = NavMeshCache::HashInput(InputOf({Ground(), rock}), {});
+  struct Case {
+    const char* what;
+    void (*change)(NavMeshBox&, NavBuildSettings&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"a last-bit nudge", [](NavMeshBox& b, NavBuildSettings&) { b.center.x = std::nextafter(b.center.x, 10.f); }, true},
+      {"a rounding of the rotation",
+       [](NavMeshBox& b, NavBuildSettings&) { b.rotation.w = std::nextafter(b.rotation.w, 2.f); }, true},
+      {"moved 1 cm", [](NavMeshBox& b, NavBuildSettings&) { b.center.x += 0.01f; }, false},
+      {"turned a degree",
+       [](NavMeshBox& b, NavBuildSettings&) { b.rotation = glm::angleAxis(glm::radians(21.f), Vec3(0.f, 1.f, 0.f)); },
+       false},
+      {"a wider agent", [](NavMeshBox&, NavBuildSettings& s) { s.agentRadius = 0.6f; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMeshBox changed = rock;
+    NavBuildSettings settings;
+    c.change(changed, settings);
+    EXPECT_EQ(NavMeshCache::HashInput(InputOf({Ground(), changed}), settings) == key, c.same);
+  }
+}
+
 TEST_F(NavScene, BadInputIsRefusedWithAClearMessage) {
   struct Case {
     const char* what;
