@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/App.h"
@@ -202,6 +203,64 @@ TEST(AppBinary, ValidateGivesEveryColourASymbolOfItsOwn) {
     else
       WriteFile(assets / c.file, before);
   }
+}
+
+// A level's baked navigation mesh goes stale only with what it is built from: validate
+// lets a new budget pass, names the level whose scenery moved and the command that
+// mends it, and after `bake-nav` the folder holds exactly the tiles the levels use.
+TEST(AppBinary, ValidateSaysWhichLevelToBakeAgain) {
+  TempDir tmp;
+  const fs::path assets = tmp.path / "assets";
+  fs::copy(fs::path(CHROMASHOT_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  const fs::path level = assets / "levels" / "Orchard.json";
+  std::string text = ReadFile(level);
+  auto replaceAfter = [&text](const std::string& marker, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from, text.find(marker));
+    ASSERT_NE(at, std::string::npos) << marker << " " << from;
+    text.replace(at, from.size(), to);
+  };
+  const auto baked = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(assets / "navmesh" / "baked")) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> shipped = baked();
+
+  replaceAfter("\"maxBullets\"", "14", "15");
+  WriteFile(level, text);
+  RunResult budget = RunBinary("validate '" + assets.string() + "'", tmp.path);
+  EXPECT_EQ(budget.status, 0) << budget.output;
+
+  replaceAfter("\"RockLarge1\"", "-8", "-9");  // a rock, an obstacle, a unit to the side
+  WriteFile(level, text);
+  RunResult moved = RunBinary("validate '" + assets.string() + "'", tmp.path);
+  EXPECT_EQ(moved.status, 1) << moved.output;
+  EXPECT_NE(moved.output.find("levels/Orchard.json: its navigation mesh is not baked"), std::string::npos)
+      << moved.output;
+  EXPECT_NE(moved.output.find("run `chromashot bake-nav`"), std::string::npos) << moved.output;
+  EXPECT_NE(moved.output.find("left by an earlier bake"), std::string::npos) << moved.output;  // the old tile
+
+  RunResult bake = RunBinary("bake-nav '" + assets.string() + "'", tmp.path);
+  EXPECT_EQ(bake.status, 0) << bake.output;
+  EXPECT_NE(bake.output.find("levels/Orchard.json: navmesh/baked/"), std::string::npos) << bake.output;
+  EXPECT_NE(bake.output.find("removed"), std::string::npos) << bake.output;
+  EXPECT_NE(bake.output.find("levels/Village.json: navmesh/baked/"), std::string::npos) << bake.output;
+  const std::set<std::string> after = baked();
+  EXPECT_EQ(after.size(), shipped.size());
+  EXPECT_NE(after, shipped);
+  RunResult mended = RunBinary("validate '" + assets.string() + "'", tmp.path);
+  EXPECT_EQ(mended.status, 0) << mended.output;
+
+  // A damaged tile is named with what is wrong with it.
+  const fs::path some = assets / "navmesh" / "baked" / *after.begin();
+  std::string bytes = ReadFile(some);
+  bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+  WriteFile(some, bytes);
+  RunResult damaged = RunBinary("validate '" + assets.string() + "'", tmp.path);
+  EXPECT_EQ(damaged.status, 1) << damaged.output;
+  EXPECT_NE(damaged.output.find("navmesh/baked/" + *after.begin() + " (the navigation mesh of levels/"),
+            std::string::npos) << damaged.output;
+  EXPECT_NE(damaged.output.find("checksum"), std::string::npos) << damaged.output;
 }
 
 TEST(AppBinary, MalformedScriptNamesFileAndLine) {
