@@ -64,6 +64,11 @@ TEST(CommandLine, ValidateTakesAnOptionalFolder) {
   ASSERT_TRUE(b.ok) << b.error;
   EXPECT_EQ(b.options.validateDir, "tests/fixtures");
   EXPECT_FALSE(Parse({"validate", "a", "b"}).ok);
+  CommandLineResult c = Parse({"bake-nav", "tests/fixtures"});
+  ASSERT_TRUE(c.ok) << c.error;
+  EXPECT_EQ(c.options.command, AppOptions::Command::BakeNav);
+  EXPECT_EQ(c.options.validateDir, "tests/fixtures");
+  EXPECT_FALSE(Parse({"bake-nav", "a", "b"}).ok);
 }
 
 TEST(CommandLine, TheBotFlags) {
