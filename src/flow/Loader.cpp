@@ -7,6 +7,9 @@ void Loader::Awake() {
   _timedOut = false;
   _startTime = Time::time();
   Application::SetTargetFrameRate(60);
+  // The game scene's file is read now, while the loader shows, so that the frame that
+  // opens the game only makes its objects (reading it takes a few milliseconds).
+  SceneManager::PrepareScene(kGameScene);
   if (PublisherSdk::Get().IsInitialized()) {
     SceneManager::LoadScene(kGameScene);
     return;

@@ -135,6 +135,11 @@ class Engine {
   void RegisterScene(const std::string& name, std::function<void()> build) { _codeScenes[name] = std::move(build); }
   // Takes effect at the end of the frame.
   void LoadScene(const std::string& name) { _pendingScene = name; }
+  // Reads a scene file ahead (the data layer keeps what it read), so that loading it
+  // later only makes its objects; false when there is no such scene.
+  bool PrepareScene(const std::string& name) {
+    return _codeScenes.count(name) != 0 || (_sceneCheck && _sceneCheck(name));
+  }
   // Loads at once (start-up, tools and tests). Returns false for an unknown scene.
   bool LoadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return _activeScene; }
@@ -277,5 +282,6 @@ inline float Delta(Clock c) { return c == Clock::Scaled ? deltaTime() : unscaled
 
 namespace SceneManager {
 inline void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+inline bool PrepareScene(const std::string& name) { return Engine::Current().PrepareScene(name); }
 inline const std::string& activeSceneName() { return Engine::Current().activeSceneName(); }
 }  // namespace SceneManager

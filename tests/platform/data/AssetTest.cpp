@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "DataFixture.h"
@@ -63,6 +64,26 @@ TEST_F(DataFixture, VariableTakesItsInitialValueOnLoadAndKeepsItsLiveValueAcross
   ASSERT_TRUE(engine.LoadSceneNow("Main"));
   EXPECT_FLOAT_EQ(db->Load<TestVariable>("Coins.json")->value, 7.f);
   EXPECT_EQ(db->Load<TestVariable>("Coins.json"), config->coins.get());
+}
+
+// A scene read ahead is loaded later without reading its file again: the frame that
+// opens it only makes its objects.
+TEST_F(DataFixture, APreparedSceneLoadsWithoutReadingItsFile) {
+  std::map<std::string, int> reads;
+  const std::string root = db->root();
+  db->SetFileReader([&](const std::string& path, std::string& text) {
+    ++reads[path];
+    std::ifstream in(std::filesystem::path(root) / path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  });
+  EXPECT_FALSE(engine.PrepareScene("NoSuchScene"));
+  ASSERT_TRUE(engine.PrepareScene("Main")) << AllErrors();
+  EXPECT_EQ(reads["scenes/Main.json"], 1);
+  EXPECT_TRUE(engine.PrepareScene("Main"));  // read once
+  ASSERT_TRUE(engine.LoadSceneNow("Main")) << AllErrors();
+  EXPECT_EQ(reads["scenes/Main.json"], 1);
 }
 
 // A file named in other spellings is the same file; a path that leaves the assets
