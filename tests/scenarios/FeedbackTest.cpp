@@ -214,10 +214,16 @@ TEST(Feedback, TheMusicFillsTheLevelRepeatsExactlySwitchesOffAndMutingSilencesAl
   const RecordedLevel without = PlayAndRecord(0, {false, false}), muted = PlayAndRecord(0, {true, true});
   ASSERT_GT(withMusic.mix.size(), size_t(44100 * 3));
   EXPECT_EQ(withMusic.mix, again.mix) << "the same seed does not give the same mix";
-  // The music is there from the first moments of the scene to its end: no silence
-  // longer than its fade-in at the start.
+  // The music is there from the first moments of the scene to its end. A loop heard
+  // for the first time is made over the scene's first frames (never in one: it takes
+  // tens of milliseconds), so it may start up to a fifth of a second in; no silence
+  // after that.
   const MixLevels m = MeasureMix(withMusic.mix, withMusic.rate);
-  EXPECT_LT(m.longestSilence, 0.1) << "silent for " << m.longestSilence << " s from " << m.longestSilenceAt << " s";
+  EXPECT_LT(m.longestSilence, 0.2) << "silent for " << m.longestSilence << " s from " << m.longestSilenceAt << " s";
+  std::vector<int16_t> afterStart(withMusic.mix.begin() + withMusic.rate / 5, withMusic.mix.end());
+  const MixLevels later = MeasureMix(afterStart, withMusic.rate);
+  EXPECT_LT(later.longestSilence, 0.1) << "silent for " << later.longestSilence << " s from "
+                                       << later.longestSilenceAt + 0.2 << " s";
   EXPECT_LE(m.peak, Mixer::kCeiling + 1e-4f);
   // Switched off, the waits are silent again, and the events are the same.
   EXPECT_GT(MeasureMix(without.mix, without.rate).longestSilence, 1.0);

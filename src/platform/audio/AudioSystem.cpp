@@ -136,14 +136,26 @@ void AudioSystem::PlayMusic(SoundEffect loop) {
   ++_played[int(loop)];
   _musicPlaying = true;
   _music = loop;
-  _bank->Get(loop);  // made outside the device lock, as a sound is
-  if (_recordMixer) _recordMixer->PlayMusic(loop);
+  // A loop takes tens of milliseconds to make: one not made yet is made first in line,
+  // a slice a frame, and starts when it is whole (what played before plays on until
+  // then).
+  _musicWaiting = !_bank->made(loop);
+  if (_musicWaiting)
+    _bank->Want(loop);
+  else
+    StartMusic();
+}
+
+void AudioSystem::StartMusic() {
+  _musicWaiting = false;
+  if (_recordMixer) _recordMixer->PlayMusic(_music);
   DeviceLock lock(_device);
-  _mixer->PlayMusic(loop);
+  _mixer->PlayMusic(_music);
 }
 
 void AudioSystem::StopMusic() {
   _musicPlaying = false;
+  _musicWaiting = false;
   if (_recordMixer) _recordMixer->StopMusic();
   DeviceLock lock(_device);
   _mixer->StopMusic();
@@ -204,13 +216,15 @@ void AudioSystem::MixRecording(int64_t frames) {
 }
 
 void AudioSystem::EndFrame() {
-  // The sounds are made one a frame from the end of the second frame on, so that a
-  // run that ends at once does not make them at all, and never in a frame that loaded
-  // a scene: that frame has work enough. A sound played before its turn is made when
-  // it is played.
+  // The sounds are made a slice a frame from the end of the second frame on, so that
+  // a run that ends at once does not make them at all, and never in a frame that
+  // loaded a scene: that frame has work enough. An effect played before its turn is
+  // made when it is played.
   if (_framesEnded < 2) ++_framesEnded;
-  if (_framesEnded == 2 && (_device || _recordMixer) && !_sceneLoaded) _bank->MakeNext();
+  if (_framesEnded == 2 && (_device || _recordMixer) && !_sceneLoaded)
+    _bank->MakeSome(_musicWaiting ? kWantedMusicSamples : kMusicSamples);
   _sceneLoaded = false;
+  if (_musicWaiting && _bank->made(_music)) StartMusic();
   if (!_recordFile.isOpen() || !Engine::HasCurrent()) return;
   // Every sound started during this frame starts at the beginning of its stretch.
   _recordClock += double(Time::unscaledDeltaTime());

@@ -56,6 +56,8 @@ class AudioSystem : public EngineSystem {
   // How many of the sounds have been made (one a frame from the second on, or when
   // first played).
   int soundsMade() const;
+  // Whether the music asked for last is still being made (it starts once it is).
+  bool musicWaiting() const { return _musicWaiting; }
 
   // Writes the mix from now on to a 16-bit mono WAV file at the mixer's rate. False,
   // with the reason in `error`, when the file cannot be created. The file appears at
@@ -87,7 +89,13 @@ class AudioSystem : public EngineSystem {
   int _framesEnded = 0;  // counts up to 2, when the sounds start to be made
   bool _sceneLoaded = false;  // a scene was loaded since the last frame's end
   int _played[kSoundEffectCount] = {};
+  void StartMusic();
+  // Music notes made a frame: about 1 ms here; 4 ms while a scene waits for its loop,
+  // which then starts about six frames after it was asked for.
+  static constexpr int64_t kMusicSamples = 160000;
+  static constexpr int64_t kWantedMusicSamples = 640000;
   bool _musicPlaying = false;
+  bool _musicWaiting = false;  // _music asked for, not made yet
   SoundEffect _music = SoundEffect::MusicMeadow;
 };
 

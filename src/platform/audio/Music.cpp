@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/audio/Synth.h"
 
@@ -153,103 +155,191 @@ float LeadVoice(Lead wave, float f, float t, float decay) {
   return 0.f;
 }
 
-std::vector<float> Render(const Song& s, int rate) {
-  const float beat = 60.f / s.bpm;
-  const float bar = 4.f * beat;
-  Loop loop(rate, 4.f * bar);
-  Noise noise{s.seed};
+// The loop as a list of notes, each added into the buffer by one job, in a fixed
+// order (the percussion's noise is drawn in that order): rendered all at once or a few
+// jobs at a time, the samples are the same.
+class SongRender {
+ public:
+  SongRender(const Song& s, int rate) : _rate(rate), _loop(rate, LoopSeconds(s)), _noise{s.seed} {
+    const float beat = 60.f / s.bpm;
+    const float bar = 4.f * beat;
+    Noise* noise = &_noise;
 
-  // The pad: each bar's chord swells in and fades out over the next bar's start, so
-  // there is always a chord sounding.
-  for (int b = 0; b < 4; ++b)
-    for (int k = 0; k < 3; ++k) {
-      const float f = Midi(s.chords[b][k]);
-      const float length = bar + 0.8f;
-      loop.Add(float(b) * bar, length, [&](float t) {
-        const float env = std::min(1.f, t / 0.35f) * std::min(1.f, (length - t) / 0.8f);
-        const float shimmer = 1.f + 0.15f * Sine(0.5f * t + 0.3f * float(k));
-        return 0.11f * env * shimmer * (Sine(f * t) + 0.6f * Sine(1.004f * f * t) + 0.2f * Sine(2.f * f * t));
-      });
-    }
-
-  // The bass.
-  for (int b = 0; b < 4; ++b) {
-    const float root = Midi(s.bass[b]);
-    if (s.walkingBass) {
-      for (int q = 0; q < 4; ++q) {
-        const float f = q % 2 == 0 ? root : root * 1.4983f;  // the fifth on the off beats
-        loop.Add(float(b) * bar + float(q) * beat, beat * 0.95f, [&](float t) {
-          const float env = std::min(1.f, t / 0.01f) * std::exp(-t * 3.f) * std::min(1.f, (beat * 0.95f - t) / 0.05f);
-          return 0.32f * env * (Sine(f * t) + 0.25f * Triangle(f * t));
+    // The pad: each bar's chord swells in and fades out over the next bar's start, so
+    // there is always a chord sounding.
+    for (int b = 0; b < 4; ++b)
+      for (int k = 0; k < 3; ++k) {
+        const float f = Midi(s.chords[b][k]);
+        const float length = bar + 0.8f;
+        AddJob(length, [=](Loop& loop) {
+          loop.Add(float(b) * bar, length, [&](float t) {
+            const float env = std::min(1.f, t / 0.35f) * std::min(1.f, (length - t) / 0.8f);
+            const float shimmer = 1.f + 0.15f * Sine(0.5f * t + 0.3f * float(k));
+            return 0.11f * env * shimmer * (Sine(f * t) + 0.6f * Sine(1.004f * f * t) + 0.2f * Sine(2.f * f * t));
+          });
         });
       }
-    } else {
-      loop.Add(float(b) * bar, bar, [&](float t) {
-        const float env = std::min(1.f, t / 0.05f) * std::min(1.f, (bar - t) / 0.2f) * (0.7f + 0.3f * std::exp(-t * 2.f));
-        return 0.22f * env * (Sine(root * t) + 0.2f * Sine(2.f * root * t));
-      });
-    }
-  }
 
-  // The lead: each eighth note rings for up to two beats.
-  for (int i = 0; i < 32; ++i) {
-    if (s.lead[i] == kRest) continue;
-    const float f = Midi(s.lead[i]);
-    const float length = 2.f * beat;
-    loop.Add(float(i) * 0.5f * beat, length, [&](float t) {
-      return 0.2f * LeadVoice(s.lead_wave, f, t, s.leadDecay) * std::min(1.f, (length - t) / 0.05f);
-    });
-  }
-
-  // The percussion.
-  for (int q = 0; q < 16 && s.drums != Drums::None; ++q) {
-    const float at = float(q) * beat;
-    const bool kick = s.drums == Drums::KickAndShaker || (s.drums == Drums::SoftKick && q % 2 == 0);
-    if (kick)
-      loop.Add(at, 0.25f, [&](float t) {
-        const float level = s.drums == Drums::SoftKick ? 0.25f : 0.35f;
-        return level * Sine((50.f + 70.f * std::exp(-t * 30.f)) * t) * std::exp(-t * 16.f);
-      });
-    if (s.drums == Drums::KickAndShaker) {
-      float low = 0.f;
-      loop.Add(at + 0.5f * beat, 0.08f, [&](float t) {
-        const float n = noise.Next();
-        low += (n - low) * 0.3f;
-        return 0.12f * (n - low) * std::exp(-t * 45.f);
-      });
-    }
-    if (s.drums == Drums::HandDrum) {
-      // Doum on the beat, two light teks after it.
-      loop.Add(at, 0.3f, [&](float t) {
-        return (q % 4 == 0 ? 0.35f : 0.2f) * Sine((95.f + 40.f * std::exp(-t * 25.f)) * t) * std::exp(-t * 11.f);
-      });
-      for (float off : {0.5f, 0.75f}) {
-        if (q % 2 == 1 && off == 0.75f) continue;
-        loop.Add(at + off * beat, 0.06f, [&](float t) {
-          return 0.12f * (Sine(620.f * t) + 0.6f * noise.Next()) * std::exp(-t * 60.f);
+    // The bass.
+    for (int b = 0; b < 4; ++b) {
+      const float root = Midi(s.bass[b]);
+      if (s.walkingBass) {
+        for (int q = 0; q < 4; ++q) {
+          const float f = q % 2 == 0 ? root : root * 1.4983f;  // the fifth on the off beats
+          AddJob(beat * 0.95f, [=](Loop& loop) {
+            loop.Add(float(b) * bar + float(q) * beat, beat * 0.95f, [&](float t) {
+              const float env =
+                  std::min(1.f, t / 0.01f) * std::exp(-t * 3.f) * std::min(1.f, (beat * 0.95f - t) / 0.05f);
+              return 0.32f * env * (Sine(f * t) + 0.25f * Triangle(f * t));
+            });
+          });
+        }
+      } else {
+        AddJob(bar, [=](Loop& loop) {
+          loop.Add(float(b) * bar, bar, [&](float t) {
+            const float env =
+                std::min(1.f, t / 0.05f) * std::min(1.f, (bar - t) / 0.2f) * (0.7f + 0.3f * std::exp(-t * 2.f));
+            return 0.22f * env * (Sine(root * t) + 0.2f * Sine(2.f * root * t));
+          });
         });
       }
     }
-    if (s.drums == Drums::SoftKick && q % 4 == 3)
-      loop.Add(at, 0.05f, [&](float t) { return 0.07f * noise.Next() * std::exp(-t * 70.f); });
+
+    // The lead: each eighth note rings for up to two beats.
+    for (int i = 0; i < 32; ++i) {
+      if (s.lead[i] == kRest) continue;
+      const float f = Midi(s.lead[i]);
+      const float length = 2.f * beat;
+      const Lead wave = s.lead_wave;
+      const float decay = s.leadDecay;
+      AddJob(length, [=](Loop& loop) {
+        loop.Add(float(i) * 0.5f * beat, length, [&](float t) {
+          return 0.2f * LeadVoice(wave, f, t, decay) * std::min(1.f, (length - t) / 0.05f);
+        });
+      });
+    }
+
+    // The percussion.
+    const Drums drums = s.drums;
+    for (int q = 0; q < 16 && drums != Drums::None; ++q) {
+      const float at = float(q) * beat;
+      const bool kick = drums == Drums::KickAndShaker || (drums == Drums::SoftKick && q % 2 == 0);
+      if (kick)
+        AddJob(0.25f, [=](Loop& loop) {
+          loop.Add(at, 0.25f, [&](float t) {
+            const float level = drums == Drums::SoftKick ? 0.25f : 0.35f;
+            return level * Sine((50.f + 70.f * std::exp(-t * 30.f)) * t) * std::exp(-t * 16.f);
+          });
+        });
+      if (drums == Drums::KickAndShaker)
+        AddJob(0.08f, [=](Loop& loop) {
+          float low = 0.f;
+          loop.Add(at + 0.5f * beat, 0.08f, [&](float t) {
+            const float n = noise->Next();
+            low += (n - low) * 0.3f;
+            return 0.12f * (n - low) * std::exp(-t * 45.f);
+          });
+        });
+      if (drums == Drums::HandDrum) {
+        // Doum on the beat, two light teks after it.
+        AddJob(0.3f, [=](Loop& loop) {
+          loop.Add(at, 0.3f, [&](float t) {
+            return (q % 4 == 0 ? 0.35f : 0.2f) * Sine((95.f + 40.f * std::exp(-t * 25.f)) * t) * std::exp(-t * 11.f);
+          });
+        });
+        for (float off : {0.5f, 0.75f}) {
+          if (q % 2 == 1 && off == 0.75f) continue;
+          AddJob(0.06f, [=](Loop& loop) {
+            loop.Add(at + off * beat, 0.06f, [&](float t) {
+              return 0.12f * (Sine(620.f * t) + 0.6f * noise->Next()) * std::exp(-t * 60.f);
+            });
+          });
+        }
+      }
+      if (drums == Drums::SoftKick && q % 4 == 3)
+        AddJob(0.05f, [=](Loop& loop) {
+          loop.Add(at, 0.05f, [&](float t) { return 0.07f * noise->Next() * std::exp(-t * 70.f); });
+        });
+    }
+  }
+  SongRender(const SongRender&) = delete;
+  SongRender& operator=(const SongRender&) = delete;
+
+  // Runs jobs while they fit in about `samples` samples added (at least one job).
+  void Step(int64_t samples) {
+    int64_t done = 0;
+    while (_next < _jobs.size() && (done == 0 || done + _jobs[_next].samples <= samples)) {
+      _jobs[_next].run(_loop);
+      done += _jobs[_next].samples;
+      ++_next;
+    }
+  }
+  bool complete() const { return _next == _jobs.size(); }
+
+  // The whole loop at its peak; once every job has run.
+  std::vector<float> Take() {
+    std::vector<float>& v = _loop.samples();
+    float largest = 0.f;
+    for (float x : v) largest = std::max(largest, std::fabs(x));
+    if (largest > 0.f)
+      for (float& x : v) x *= kMusicPeak / largest;
+    return std::move(v);
   }
 
-  std::vector<float>& v = loop.samples();
-  float largest = 0.f;
-  for (float x : v) largest = std::max(largest, std::fabs(x));
-  if (largest > 0.f)
-    for (float& x : v) x *= kMusicPeak / largest;
-  return std::move(v);
+ private:
+  struct Job {
+    int64_t samples;
+    std::function<void(Loop&)> run;
+  };
+  void AddJob(float seconds, std::function<void(Loop&)> run) {
+    _jobs.push_back({int64_t(double(seconds) * _rate), std::move(run)});
+  }
+
+  static float LoopSeconds(const Song& s) {
+    const float beat = 60.f / s.bpm;
+    const float bar = 4.f * beat;
+    return 4.f * bar;
+  }
+
+  int _rate;
+  Loop _loop;
+  Noise _noise;
+  std::vector<Job> _jobs;
+  size_t _next = 0;
+};
+
+const Song* SongOf(SoundEffect music) {
+  switch (music) {
+    case SoundEffect::MusicMeadow: return &kMeadow;
+    case SoundEffect::MusicDesert: return &kDesert;
+    case SoundEffect::MusicSnow: return &kSnow;
+    case SoundEffect::MusicDusk: return &kDusk;
+    default: return nullptr;
+  }
 }
 }  // namespace
 
-std::vector<float> SynthesizeMusic(SoundEffect music, int rate) {
-  if (rate <= 0) return {};
-  switch (music) {
-    case SoundEffect::MusicMeadow: return Render(kMeadow, rate);
-    case SoundEffect::MusicDesert: return Render(kDesert, rate);
-    case SoundEffect::MusicSnow: return Render(kSnow, rate);
-    case SoundEffect::MusicDusk: return Render(kDusk, rate);
-    default: return {};
-  }
+std::vector<float> SynthesizeMusic(SoundEffect music, int rate) { return MusicRenderer(music, rate).Take(); }
+
+struct MusicRenderer::Impl {
+  Impl(const Song& s, int rate) : render(s, rate) {}
+  SongRender render;
+};
+
+MusicRenderer::MusicRenderer(SoundEffect music, int rate) {
+  if (const Song* s = SongOf(music); s && rate > 0) _impl = std::make_unique<Impl>(*s, rate);
+}
+
+MusicRenderer::~MusicRenderer() = default;
+
+void MusicRenderer::Step(int64_t samples) {
+  if (_impl) _impl->render.Step(samples);
+}
+
+bool MusicRenderer::complete() const { return !_impl || _impl->render.complete(); }
+
+std::vector<float> MusicRenderer::Take() {
+  if (!_impl) return {};
+  _impl->render.Step(int64_t(1) << 40);
+  return _impl->render.Take();
 }

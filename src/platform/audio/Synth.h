@@ -2,6 +2,8 @@
 // or load. Each sound is mono float samples in -1..1.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Fields.h"
@@ -69,3 +71,22 @@ std::vector<float> SynthesizeSound(SoundEffect sound, int sampleRate);
 inline constexpr float kMusicPeak = 0.3f;
 // The loop of a music sound (Music.cpp); empty for any other sound.
 std::vector<float> SynthesizeMusic(SoundEffect music, int sampleRate);
+
+// A music loop made a part at a time (a loop takes about 23 ms here, too long for a
+// frame): each Step() adds notes until about `samples` samples were written (at least
+// one note), complete() says when every note is in, and Take() then gives what
+// SynthesizeMusic gives (finishing it first if need be). Empty for any other sound.
+class MusicRenderer {
+ public:
+  MusicRenderer(SoundEffect music, int sampleRate);
+  ~MusicRenderer();
+  MusicRenderer(const MusicRenderer&) = delete;
+  MusicRenderer& operator=(const MusicRenderer&) = delete;
+  void Step(int64_t samples);
+  bool complete() const;
+  std::vector<float> Take();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};

@@ -295,26 +295,44 @@ TEST(Mixer, TheLimiterRecoversOnceThePeakHasPassed) {
   EXPECT_NEAR(Peak(MixAll(m, 800)), Peak(MixAll(fresh, 800)), 0.03f);
 }
 
-TEST(SoundBank, MadeInTurnOrOnDemandEverySoundIsTheSynthesizedOne) {
-  // A few sounds are asked for before their turn; the turns then make the others, one
-  // a call, and skip those. Whoever made a sound, it is the synthesized one, made once.
+TEST(SoundBank, MadeASliceAtATimeEverySoundIsTheSynthesizedOne) {
+  // A few effects are asked for before their turn and a loop is wanted first. The
+  // slices then make the loop over several slices before anything else, the effects
+  // one a slice (skipping those made), then the other loops. Whoever made a sound, it
+  // is the synthesized one, made once.
   SoundBank bank(8000);
   const SoundEffect early[] = {SoundEffect::Collapse, SoundEffect::Purchase, SoundEffect::Click};
   for (SoundEffect e : early) bank.Get(e);
-  int turns = 0;
-  while (bank.MakeNext()) {
-    ++turns;
-    int made = 0;
-    for (int i = 0; i < kSoundEffectCount; ++i) made += bank.made(SoundEffect(i));
-    EXPECT_EQ(made, 3 + turns);  // exactly one more a turn
+  bank.Want(SoundEffect::MusicSnow);
+  auto effectsMade = [&] {
+    int n = 0;
+    for (int i = 0; i < int(SoundEffect::MusicMeadow); ++i) n += bank.made(SoundEffect(i));
+    return n;
+  };
+  int slices = 0, snowAt = 0, effects = effectsMade();
+  while (bank.MakeSome(20000)) {
+    ++slices;
+    if (!snowAt && bank.made(SoundEffect::MusicSnow)) snowAt = slices;
+    const int now = effectsMade();
+    EXPECT_LE(now - effects, 1) << "slice " << slices;  // at most one effect a slice
+    if (!snowAt) EXPECT_EQ(now, 3) << "an effect before the wanted loop";
+    effects = now;
   }
-  EXPECT_EQ(turns, kSoundEffectCount - 3);
-  EXPECT_FALSE(bank.MakeNext());
+  EXPECT_GT(snowAt, 4);  // the loop took several slices
+  EXPECT_EQ(effects, int(SoundEffect::MusicMeadow));
+  for (int i = 0; i < kSoundEffectCount; ++i) EXPECT_TRUE(bank.made(SoundEffect(i))) << i;
+  EXPECT_FALSE(bank.MakeSome(20000));
   for (int i = 0; i < kSoundEffectCount; ++i) {
     const std::vector<float>& got = bank.Get(SoundEffect(i));
     EXPECT_EQ(got, SynthesizeSound(SoundEffect(i), 8000)) << EnumNames<SoundEffect>::names[i];
     EXPECT_EQ(&bank.Get(SoundEffect(i)), &got);
   }
+  // A loop made in part and then asked for at once is finished: the same samples.
+  SoundBank partly(8000);
+  partly.Want(SoundEffect::MusicDesert);
+  partly.MakeSome(20000);
+  EXPECT_FALSE(partly.made(SoundEffect::MusicDesert));
+  EXPECT_EQ(partly.Get(SoundEffect::MusicDesert), SynthesizeSound(SoundEffect::MusicDesert, 8000));
   // Two mixers on one bank (the device's and a recording's) play the same thing.
   auto shared = std::make_shared<SoundBank>(8000);
   Mixer a(shared), b(shared);
@@ -335,7 +353,7 @@ TEST(AudioSystem, WithoutADeviceEverythingIsASilentNoOp) {
   EXPECT_TRUE(Audio::muted());
 }
 
-TEST(AudioSystem, SoundsAreMadeOneAFrameButNotInAFrameThatLoadsAScene) {
+TEST(AudioSystem, SoundsAreMadeASliceAFrameButNotInAFrameThatLoadsAScene) {
   const std::string path = ::testing::TempDir() + "chromashot_made.wav";
   Engine engine(EngineSettings{1, 0.016f});
   engine.RegisterScene("Next", [] {});
@@ -352,7 +370,18 @@ TEST(AudioSystem, SoundsAreMadeOneAFrameButNotInAFrameThatLoadsAScene) {
   EXPECT_EQ(audio->soundsMade(), 2);
   Audio::Play(SoundEffect::Win);  // before its turn: made now, its turn is skipped
   EXPECT_EQ(audio->soundsMade(), 3);
-  for (int f = 0; f < kSoundEffectCount - 3; ++f) engine.Frame();
+  // A loop not made yet waits, made before anything else, and starts when whole.
+  Audio::PlayMusic(SoundEffect::MusicDusk);
+  EXPECT_TRUE(audio->musicWaiting());
+  int frames = 0;
+  while (audio->musicWaiting() && frames < 100) {
+    engine.Frame();
+    ++frames;
+    EXPECT_EQ(audio->soundsMade(), audio->musicWaiting() ? 3 : 4);
+  }
+  EXPECT_GE(frames, 3);
+  EXPECT_LE(frames, 12);
+  for (int f = 0; f < 300; ++f) engine.Frame();
   EXPECT_EQ(audio->soundsMade(), kSoundEffectCount);
   audio->StopRecording();
   std::remove(path.c_str());
