@@ -178,8 +178,8 @@ void PlaytestBot::EndLevel(const std::string& outcome) {
   if (const Player* player = FindObjectOfType<Player>()) r.playerReached = player->isDead();
   if (outcome == "lost") {
     // The fail routine ends a level for the villagers or for the low-budget idle rule;
-    // the player's death ends it at once.
-    if (r.playerReached) r.lossCause = Player::KilledByEnemy ? "enemy reached the player" : "thrown prop hit the player";
+    // the player's death ends it at once, and a prop still in the air is what hit them.
+    if (r.playerReached) r.lossCause = ThrownProp() ? "thrown prop hit the player" : "enemy reached the player";
     else if (Villager::VillagersSpawned > 0 && Villager::VillagersSpawned - Villager::VillagersKilled <= 0)
       r.lossCause = "villagers killed";
     else r.lossCause = "missiles ran low";
