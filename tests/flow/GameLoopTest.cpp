@@ -288,7 +288,7 @@ TEST_F(GameLoopTest, TheVillagerRuleLosesOnlyWithTheLastVillager) {
   Press();
   Release();
   villagers[0]->Die();
-  Run(3.f);  // three checks with one villager still alive
+  Run(6.f);  // the checks start 5 s into the level: two of them with one villager alive
   EXPECT_EQ(Villager::VillagersKilled, 1);
   EXPECT_EQ(failLog.count(), 0) << "one villager is still alive";
   villagers[1]->Die();
@@ -312,7 +312,7 @@ TEST_F(GameLoopTest, NoFailWhileEveryEnemyLeftIsAboutToDie) {
     if (p) p->willBeDestroyedSoon = true;
   ASSERT_TRUE(e.character->isAlive());
   villagers[0]->Die();
-  Run(3.f);
+  Run(6.f);  // the checks start 5 s into the level
   EXPECT_EQ(failLog.count(), 0);
   // One part that will not die after all: the next check loses the level.
   e.parts[size_t(BodyPartType::Head)]->willBeDestroyedSoon = false;
