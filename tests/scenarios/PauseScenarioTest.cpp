@@ -1,6 +1,7 @@
 // The pause screen over each screen of the game scene, used with the pointer: while
 // it is up it takes every press, so the upgrade card, the first touch, the aim, the
 // next button and the refill under it hear nothing; and it is drawn over the fader.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -221,6 +222,28 @@ TEST(PauseScenario, AnAimHeldWhenThePauseComesEndsWithoutAShot) {
   run.Run(0.5f);
   EXPECT_EQ(Bullet::ShotsFired, 0);
   EXPECT_FALSE(aim->IsAiming());
+}
+
+// Every shape and label of the pause panel sorts above everything else the scene
+// draws, the faders included, so nothing added to the game later hides it.
+TEST(PauseScenario, EverythingOnThePausePanelSortsAboveTheRestOfTheScene) {
+  ScenarioRun run(3, "Game");
+  run.Run(0.5f);
+  PauseScreen* pause = FindObjectOfType<PauseScreen>();
+  ASSERT_NE(pause, nullptr);
+  const Transform* panel = pause->panel->transform();
+  int lowestOnPanel = 1 << 30, highestElsewhere = -(1 << 30);
+  auto note = [&](const Component* c, int order) {
+    if (c->gameObject()->transform()->IsChildOf(panel))
+      lowestOnPanel = std::min(lowestOnPanel, order);
+    else
+      highestElsewhere = std::max(highestElsewhere, order);
+  };
+  for (const ShapeQuad* q : FindObjectsOfType<ShapeQuad>(true)) note(q, q->sortingOrder);
+  for (const TextLabel* t : FindObjectsOfType<TextLabel>(true))
+    if (!t->screenSpace) note(t, t->sortingOrder);
+  ASSERT_LT(lowestOnPanel, 1 << 30);
+  EXPECT_GT(lowestOnPanel, highestElsewhere);
 }
 
 TEST(PauseScenario, ThePauseScreenIsDrawnOverTheFadeIn) {
