@@ -20,6 +20,7 @@
 #include "platform/services/EventChannel.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/ShapeQuad.h"
 #include "platform/services/SoundSettings.h"
 #include "screens/DebugScreen.h"
 #include "screens/FailScreen.h"
@@ -212,6 +213,16 @@ TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   EXPECT_EQ(Time::unscaledTime(), stopped);  // no clock moves: no idling out
   EXPECT_EQ(Scene()->failEvent->raiseCount(), 0);
 
+  // Every face and label of the panel is drawn over its backdrop (a button left under
+  // it reads as switched off).
+  {
+    const int backdrop = pause->panel->transform()->Find("Backdrop")->gameObject()->GetComponent<ShapeQuad>()->sortingOrder;
+    for (ShapeQuad* q : pause->panel->GetComponentsInChildren<ShapeQuad>(true))
+      if (q->gameObject()->name != "Backdrop")
+        EXPECT_GT(q->sortingOrder, backdrop) << q->transform()->parent()->gameObject()->name << "/" << q->gameObject()->name;
+    for (TextLabel* t : pause->panel->GetComponentsInChildren<TextLabel>(true))
+      EXPECT_GT(t->sortingOrder, backdrop) << t->gameObject()->name << " \"" << t->text << "\"";
+  }
   GameObject* sound = pause->panel->transform()->Find("Sound")->gameObject();
   Click(run, sound);
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMutedKey), 1);
