@@ -55,6 +55,15 @@ void PlayerGun::Start() {
   ComputeStats();
 }
 
+void PlayerGun::Update() {
+  // The aim controller's count goes to 0 when a group is cleared and up again when the
+  // next one is counted: the colours picked from the group that fell may be worn by
+  // nobody in the new one.
+  if (enemiesAlive > 0 && _enemiesAliveSeen == 0) _recheckColors = true;
+  _enemiesAliveSeen = enemiesAlive;
+  if (_recheckColors) RecheckColors();
+}
+
 void PlayerGun::ComputeStats() {
   const WeaponStats& w = GameManager::Instance()->CurrentWeapon;
   _bulletSpeed = startBulletSpeed + float(w.BulletSpeed);
@@ -186,11 +195,14 @@ void PlayerGun::SetScopeRainbow() {
 
 void PlayerGun::UpdateColors() {
   if (HasBulletLoaded()) return;  // a loaded missile keeps its colour
+  // The queued colour was picked a second after the last update; the parts wearing it
+  // may have gone since. It is loaded only while something standing still wears it.
+  const bool nextHolds = !_nextColor.IsUnset() && ColorWorn(_nextColor);
   if (!forceColors.empty() && _forceColorIndex < int(forceColors.size())) {
-    _currentColor = _nextColor.IsUnset() ? ColorFromForcedArray() : _nextColor;
+    _currentColor = _nextColor.IsUnset() ? ColorFromForcedArray() : nextHolds ? _nextColor : ColorFromBodyPartInScene();
     _nextColor = ColorFromForcedArray();
   } else {
-    _currentColor = _nextColor.IsUnset() ? ColorFromBodyPartInScene() : _nextColor;
+    _currentColor = nextHolds ? _nextColor : ColorFromBodyPartInScene();
     // The next colour is chosen from the scene as it is a second later.
     Tween::Delay(this, 1.f, Clock::Unscaled, [this] { _nextColor = ColorFromBodyPartInScene(); });
   }
@@ -224,6 +236,28 @@ bool PlayerGun::ExactColorExists(const Color& c) const {
   return false;
 }
 
+bool PlayerGun::ColorWorn(const Color& c) const {
+  if (c == RainbowColor() || ExactColorExists(c)) return true;
+  for (WeakSpot* w : FindObjectsOfType<WeakSpot>())
+    if (w->IsCandidateForColor() && !w->color.IsUnset() && ColorHelper::Matches(c, w->color)) return true;
+  return false;
+}
+
+void PlayerGun::RecheckColors() {
+  bool anyStanding = false;
+  for (BodyPart* p : FindObjectsOfType<BodyPart>()) anyStanding = anyStanding || p->IsCandidateForColor();
+  if (!anyStanding) return;  // the next group is not there yet: wait for it
+  _recheckColors = false;
+  // The missile in the gun (loaded or loading) takes a colour of the new group.
+  if (Bullet* b = _bullet.get(); b && !b->IsRainbowMissile && !ColorWorn(_currentColor)) {
+    _currentColor = ColorFromBodyPartInScene();
+    _firstColor = _currentColor;
+    GiveColorToLoaded();
+    if (HasBulletLoaded()) SetScopeColor(_currentColor);
+  }
+  if (!_nextColor.IsUnset() && !ColorWorn(_nextColor)) _nextColor = ColorFromBodyPartInScene();
+}
+
 Color PlayerGun::ColorFromBodyPartInScene() {
   std::vector<const ShootablePart*> vital, limbs;
   bool anyBodyPart = false, lowerLegLeft = false;
@@ -238,6 +272,9 @@ Color PlayerGun::ColorFromBodyPartInScene() {
     if (t == BodyPartType::LegLowerLeft || t == BodyPartType::LegLowerRight) lowerLegLeft = true;
   }
   if (!anyBodyPart) {
+    // Nothing stands (the player is on the way to the next group): the colour is a
+    // stand-in, replaced once the next group stands.
+    _recheckColors = true;
     Level* level = GameManager::Instance()->activeLevel.get();
     if (level && !level->backupColor.IsUnset()) return level->backupColor;
     return _firstColor;
@@ -245,7 +282,10 @@ Color PlayerGun::ColorFromBodyPartInScene() {
   // A weak spot's colour is set a moment after it appears; until then it offers none.
   for (WeakSpot* w : FindObjectsOfType<WeakSpot>())
     if (w->IsCandidateForColor() && !w->color.IsUnset()) vital.push_back(w);
-  if (vital.empty() && limbs.empty()) return _firstColor;
+  if (vital.empty() && limbs.empty()) {
+    _recheckColors = true;
+    return _firstColor;
+  }
 
   const float bullets = totalBullets ? totalBullets->value : 0.f;
   float r = rareChance;

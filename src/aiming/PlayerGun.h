@@ -50,6 +50,7 @@ class PlayerGun : public Behaviour {
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
+  void Update() override;
 
   float BulletSpeed() const { return _bulletSpeed; }
   float ReloadSpeed() const { return _reloadSpeed; }
@@ -82,6 +83,9 @@ class PlayerGun : public Behaviour {
   Color ColorFromBodyPartInScene();
   Color ColorFromForcedArray();
   bool ExactColorExists(const Color& c) const;
+  // Whether a missile of this colour can destroy something now: the rainbow, or a
+  // colour a standing body part or weak spot wears.
+  bool ColorWorn(const Color& c) const;
   int forceColorIndex() const { return _forceColorIndex; }
 
  private:
@@ -90,6 +94,8 @@ class PlayerGun : public Behaviour {
   void SetScopeRainbow();
   void FinishReload();
   void GiveColorToLoaded();
+  // Replaces a colour in the gun, or queued, that nothing standing wears (see Update).
+  void RecheckColors();
 
   int _forceColorIndex = 0;
   float _bulletSpeed = 61.f;
@@ -101,4 +107,8 @@ class PlayerGun : public Behaviour {
   bool _reloading = false;
   Color _firstColor{1.f, 0.f, 1.f, 1.f};
   double _readySince = 0.0;
+  // A colour was picked while nothing stood, or a new group came forward: the colours
+  // are checked against the standing parts as soon as there are any.
+  bool _recheckColors = false;
+  int _enemiesAliveSeen = -1;
 };

@@ -329,5 +329,77 @@ TEST_F(ColorSelectionTest, RainbowColourGivenLateMakesARainbowMissile) {
   EXPECT_FALSE(fired->isBouncing);
 }
 
+// The colour queued for the next missile was picked a second after the last update;
+// when every part wearing it is gone by the reload, the reload takes a colour that a
+// standing part wears instead.
+TEST_F(ColorSelectionTest, AReloadNeverLoadsAQueuedColourNobodyWearsAnyMore) {
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f}, {{BodyPartType::Head, 0},
+                                            {BodyPartType::ArmUpperLeft, 1},
+                                            {BodyPartType::ArmLowerLeft, 2},
+                                            {BodyPartType::LegUpperLeft, 3},
+                                            {BodyPartType::LegLowerLeft, 4},
+                                            {BodyPartType::ArmUpperRight, 0},
+                                            {BodyPartType::ArmLowerRight, 1},
+                                            {BodyPartType::LegUpperRight, 2},
+                                            {BodyPartType::LegLowerRight, 3}});
+  std::vector<BodyPart*> parts(e.parts.begin(), e.parts.end());
+  std::erase(parts, nullptr);
+  Play(2, 30);
+  // Each round takes away every part of the queued colour while leaving the head.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NE(FireAt(Sky()), nullptr);
+    ASSERT_TRUE(WaitForMissile());
+    const Color queued = gun()->NextColor();
+    ASSERT_TRUE(Worn(queued, parts));
+    for (BodyPart* p : parts)
+      if (p->color == queued && p->bodyPartType != BodyPartType::Head) p->DestroyPart(false);
+    if (Worn(queued, parts)) continue;  // the head's colour: still worn, loaded as it is
+    ASSERT_NE(FireAt(Sky()), nullptr);
+    ASSERT_TRUE(WaitForMissile());
+    EXPECT_TRUE(Worn(loaded()->color, parts)) << "a colour nobody wears was loaded";
+    EXPECT_TRUE(Worn(gun()->CurrentColor(), parts));
+  }
+}
+
+// The player runs on after clearing a group: the colours picked while the last enemy
+// fell, or while nothing stood, are worn by nobody in the next group. Once the next
+// group stands, the missile in the gun and the queued one wear its colours.
+TEST_F(ColorSelectionTest, TheNextGroupsColoursAreLoadedOnceItStands) {
+  Level* level = NewLevel(2);
+  level->maxBullets = 20;
+  Enemy first = StandingEnemy({0.f, 0.f, 10.f}, {{BodyPartType::Head, 0}, {BodyPartType::ArmUpperLeft, 1}});
+  first.root->transform()->SetParent(SegmentOf(level, 0), true);
+  Enemy second = StandingEnemy({0.f, 0.f, 30.f}, {{BodyPartType::Head, 2}, {BodyPartType::ArmUpperLeft, 3}});
+  second.root->transform()->SetParent(SegmentOf(level, 1), true);
+  std::vector<BodyPart*> secondParts(second.parts.begin(), second.parts.end());
+  std::erase(secondParts, nullptr);
+  StartScene(2);
+  Press({20.f, 20.f});
+  Release({20.f, 20.f});
+  ASSERT_TRUE(WaitForMissile());
+  // The last shot at the first group: it falls, and the gun reloads during the run.
+  ASSERT_NE(FireAt(Sky()), nullptr);
+  first.character->HitPart(first.part(BodyPartType::Head), true);
+  for (BodyPart* p : first.parts)
+    if (p && !p->IsDestroyed()) p->DestroyPart(false);
+  RunUntil(10.f, [&] { return level->segmentIndex() == 1; });
+  ASSERT_EQ(level->segmentIndex(), 1);
+  RunUntil(10.f, [&] { return second.root->activeInHierarchy() && gun()->HasBulletLoaded(); });
+  ASSERT_TRUE(second.root->activeInHierarchy());
+  ASSERT_TRUE(gun()->HasBulletLoaded());
+  Run(1.5f);  // the second group has been counted
+  ASSERT_NE(loaded(), nullptr);
+  EXPECT_TRUE(Worn(loaded()->color, secondParts)) << "the missile in the gun wears the first group's colour";
+  EXPECT_TRUE(Worn(gun()->CurrentColor(), secondParts));
+  EXPECT_TRUE(Worn(gun()->NextColor(), secondParts)) << "the queued colour is the first group's";
+  // And the shots that follow keep to the second group's colours.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(FireAt(Sky()), nullptr);
+    ASSERT_TRUE(WaitForMissile());
+    EXPECT_TRUE(Worn(loaded()->color, secondParts));
+  }
+}
+
 }  // namespace
 }  // namespace gametest
