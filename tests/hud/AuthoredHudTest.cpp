@@ -7,6 +7,8 @@
 #include "aiming/PlayerGun.h"
 #include "common/FloatVariable.h"
 #include "app/PlaytestBot.h"
+#include "characters/BodyPart.h"
+#include "common/ColorHelper.h"
 #include "flow/GameScene.h"
 #include "hud/MissileUI.h"
 #include "hud/OffscreenEnemyManager.h"
@@ -106,11 +108,33 @@ TEST(AuthoredHud, TheCountShowsTheMissilesLeftAndTheTutorialsHaveNoArrowsOrCount
 }
 
 TEST(AuthoredHud, TheBotUsesTheSwapButton) {
-  // Four levels from the third on: somewhere the loaded colour has no part left to
-  // hit while the next one has, and the bot taps the swap button.
+  // Four levels from the third on. Once, with a missile loaded, every part of its
+  // colour goes while parts of the next colour stand (as when another shot's burst
+  // takes them): the loaded colour has nothing left to hit, and the bot taps the swap
+  // button.
   ScenarioRun run(2, "Game", 0.033f, 1);
   auto* bot = run.engine().AddSystem<PlaytestBot>(4);
-  run.Run(400.f, [&] { return bot->finished(); });
+  bool leftWithNothing = false;
+  run.Run(400.f, [&] {
+    AimController* aim = leftWithNothing ? nullptr : FindObjectOfType<AimController>();
+    PlayerGun* gun = aim ? aim->Gun() : nullptr;
+    if (gun && gun->HasBulletLoaded() && !gun->IsRainbowBullet() && !gun->NextColor().IsUnset() &&
+        !ColorHelper::Matches(gun->CurrentColor(), gun->NextColor())) {
+      std::vector<BodyPart*> loadedColour;
+      bool nextStands = false;
+      for (BodyPart* p : FindObjectsOfType<BodyPart>()) {
+        if (!p->IsCandidateForColor()) continue;
+        if (ColorHelper::Matches(p->color, gun->CurrentColor())) loadedColour.push_back(p);
+        nextStands = nextStands || ColorHelper::Matches(p->color, gun->NextColor());
+      }
+      if (nextStands && !loadedColour.empty()) {
+        for (BodyPart* p : loadedColour) p->DestroyPart(false);
+        leftWithNothing = true;
+      }
+    }
+    return bot->finished();
+  });
+  EXPECT_TRUE(leftWithNothing);
   ASSERT_EQ(bot->results().size(), 4u);
   for (const auto& r : bot->results()) EXPECT_EQ(r.outcome, "won") << r.levelIndex;
   EXPECT_GE(bot->swaps(), 1);
