@@ -103,8 +103,16 @@ TEST(BotSkillScenario, ANoviceMissesMoreThanARegularAndWaitsAndDragsLikeAThumb) 
 
 TEST(BotSkillScenario, ANoviceRunRepeatsFromItsSeed) {
   const Play first = PlayOnce(kLevel, "novice", 11);
-  EXPECT_EQ(PlayOnce(kLevel, "novice", 11).line, first.line);
-  EXPECT_NE(PlayOnce(kLevel, "novice", 12).line, first.line);
+  const Play again = PlayOnce(kLevel, "novice", 11);
+  EXPECT_EQ(again.line, first.line);
+  EXPECT_EQ(again.leastReaction, first.leastReaction);
+  EXPECT_EQ(again.fastestDrag, first.fastestDrag);
+  // Another seed is another hand: its waits and drags differ even where the level
+  // happens to end with the same line.
+  const Play other = PlayOnce(kLevel, "novice", 12);
+  EXPECT_TRUE(other.line != first.line || other.leastReaction != first.leastReaction ||
+              other.fastestDrag != first.fastestDrag)
+      << first.line;
 }
 
 }  // namespace
