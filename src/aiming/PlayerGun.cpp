@@ -127,6 +127,9 @@ void PlayerGun::ReLoad() {
 
 void PlayerGun::FinishReload() {
   Bullet* b = _bullet.get();
+  // A missile still in flight may have taken the last part of this colour while the
+  // new one slid in: it is ready in a colour something stands in.
+  if (!KeepColorWorn()) _recheckColors = true;
   if (b) {
     if (ColorEventChannel* e = reloadEvent.get()) e->Raise(b->color);
     if (b->IsRainbowMissile)
@@ -243,18 +246,23 @@ bool PlayerGun::ColorWorn(const Color& c) const {
   return false;
 }
 
-void PlayerGun::RecheckColors() {
+bool PlayerGun::KeepColorWorn() {
   bool anyStanding = false;
   for (BodyPart* p : FindObjectsOfType<BodyPart>()) anyStanding = anyStanding || p->IsCandidateForColor();
-  if (!anyStanding) return;  // the next group is not there yet: wait for it
-  _recheckColors = false;
-  // The missile in the gun (loaded or loading) takes a colour of the new group.
+  if (!anyStanding) return false;
   if (Bullet* b = _bullet.get(); b && !b->IsRainbowMissile && !ColorWorn(_currentColor)) {
     _currentColor = ColorFromBodyPartInScene();
     _firstColor = _currentColor;
     GiveColorToLoaded();
     if (HasBulletLoaded()) SetScopeColor(_currentColor);
   }
+  return true;
+}
+
+void PlayerGun::RecheckColors() {
+  // The missile in the gun (loaded or loading) takes a colour of the new group.
+  if (!KeepColorWorn()) return;  // the next group is not there yet: wait for it
+  _recheckColors = false;
   if (!_nextColor.IsUnset() && !ColorWorn(_nextColor)) _nextColor = ColorFromBodyPartInScene();
 }
 

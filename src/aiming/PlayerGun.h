@@ -96,6 +96,9 @@ class PlayerGun : public Behaviour {
   void GiveColorToLoaded();
   // Replaces a colour in the gun, or queued, that nothing standing wears (see Update).
   void RecheckColors();
+  // Gives the missile in the gun (loaded or loading) a colour a standing part wears
+  // when nothing wears its own; false, changing nothing, while no body part stands.
+  bool KeepColorWorn();
 
   int _forceColorIndex = 0;
   float _bulletSpeed = 61.f;

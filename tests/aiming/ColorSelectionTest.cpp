@@ -362,6 +362,43 @@ TEST_F(ColorSelectionTest, AReloadNeverLoadsAQueuedColourNobodyWearsAnyMore) {
   }
 }
 
+// A missile still in flight takes the last parts of the colour the gun is loading: the
+// new missile is ready in a colour that still stands.
+TEST_F(ColorSelectionTest, AMissileWhoseColourGoesWhileItSlidesInIsReadyInAnother) {
+  Enemy e = StandingEnemy({0.f, 0.f, 10.f}, {{BodyPartType::Head, 0},
+                                            {BodyPartType::ArmUpperLeft, 1},
+                                            {BodyPartType::ArmLowerLeft, 2},
+                                            {BodyPartType::LegUpperLeft, 3},
+                                            {BodyPartType::LegLowerLeft, 4},
+                                            {BodyPartType::ArmUpperRight, 1},
+                                            {BodyPartType::ArmLowerRight, 2},
+                                            {BodyPartType::LegUpperRight, 3},
+                                            {BodyPartType::LegLowerRight, 4}});
+  std::vector<BodyPart*> parts(e.parts.begin(), e.parts.end());
+  std::erase(parts, nullptr);
+  const Color head = e.part(BodyPartType::Head)->color;
+  Play(2, 30);
+  int rounds = 0;
+  for (int shot = 0; shot < 12 && rounds < 2; ++shot) {
+    ASSERT_NE(FireAt(Sky()), nullptr);
+    RunUntil(3.f, [&] { return gun()->reloading(); });
+    ASSERT_TRUE(gun()->reloading());
+    const Color loading = gun()->CurrentColor();
+    if (loading == head || Rainbow(loading) || !Worn(loading, parts)) {
+      ASSERT_TRUE(WaitForMissile());
+      continue;
+    }
+    SCOPED_TRACE(rounds);
+    ++rounds;
+    for (BodyPart* p : parts)
+      if (p->color == loading) p->DestroyPart(false);
+    ASSERT_TRUE(WaitForMissile());
+    EXPECT_TRUE(Worn(loaded()->color, parts)) << "ready in a colour nobody wears";
+    EXPECT_EQ(loaded()->color, gun()->CurrentColor());
+  }
+  EXPECT_EQ(rounds, 2);
+}
+
 // The player runs on after clearing a group: the colours picked while the last enemy
 // fell, or while nothing stood, are worn by nobody in the next group. Once the next
 // group stands, the missile in the gun and the queued one wear its colours.
