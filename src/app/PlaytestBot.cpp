@@ -29,6 +29,7 @@
 #include "props/Destructible.h"
 #include "props/Throwable.h"
 #include "screens/FailScreen.h"
+#include "screens/PauseScreen.h"
 #include "screens/ResultsUI.h"
 #include "screens/UpgradeButton.h"
 #include "screens/WinScreen.h"
@@ -758,6 +759,8 @@ std::string PlaytestBot::AimReport() {
   field("playing", scene && scene->isPlaying() ? "true" : "false");
   field("firstTouch", scene && scene->firstTouch ? "true" : "false");
   field("outcome", std::string("\"") + (scene ? scene->outcome() : "") + "\"");
+  const PauseScreen* pause = FindObjectOfType<PauseScreen>();
+  field("paused", pause && pause->isPaused() ? "true" : "false");
   AimController* aim = scene ? scene->aimController() : nullptr;
   Camera* cam = aim ? aim->aimCamera() : nullptr;
   PlayerGun* gun = aim ? aim->Gun() : nullptr;

@@ -97,6 +97,7 @@ class PlaytestBot : public EngineSystem, public InputSource {
   static std::string FormatSummary(const std::vector<LevelResult>& results);
   // What a player sees of the aim right now, as JSON, for a test that plays with real
   // touches (the browser page's): {"scene", "playing", "firstTouch", "outcome",
+  // "paused" (the pause screen is up),
   // "ready" (a missile is loaded and play allows a shot), "aiming", "aim" and
   // "target" (pixels from the bottom-left corner: where the aim ray points, and the
   // aim point of the standing part nearest the aim that the loaded missile matches,

@@ -238,6 +238,33 @@ async function main() {
         check(s.progress && s.progress.levelIndex === 1,
               `after a browser restart the game is on level 2 (levelIndex ${s.progress && s.progress.levelIndex})`);
 
+        // The page put in the background pauses the game; so does the page losing the
+        // focus (another app over the browser).
+        check(!(await aim(page)).paused, 'the game runs before the page is hidden');
+        const syncsBefore = await page.evaluate(() => window.chromashotSaves || 0);
+        await page.evaluate(() => {
+          Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+          Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        });
+        await page.evaluate(() => {
+          delete document.hidden;
+          delete document.visibilityState;
+          document.dispatchEvent(new Event('visibilitychange'));
+        });
+        await waitFor(page, (a) => a.paused, 5000, 'the pause screen after the page was hidden').catch(() => {});
+        check((await aim(page)).paused, 'hiding the page opens the pause screen');
+        const syncsAfter = await page.evaluate(() => window.chromashotSaves || 0);
+        check(syncsAfter > syncsBefore, `hiding the page wrote the saves through (${syncsBefore} write-throughs before, ${syncsAfter} after)`);
+        await page.keyboard.press('Escape');
+        await waitFor(page, (a) => !a.paused, 5000, 'Escape to resume').catch(() => {});
+        check(!(await aim(page)).paused, 'Escape closes the pause screen');
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+        await waitFor(page, (a) => a.paused, 5000, 'the pause screen after the page lost the focus').catch(() => {});
+        check((await aim(page)).paused, 'losing the focus opens the pause screen');
+        await page.screenshot({ path: path.join(opt.shots, 'paused.png') });
+        await page.keyboard.press('Escape');
+
         // Turned to landscape: the canvas takes the new shape and the game's view with it.
         const land = { ...PHONE, width: 851, height: 393, isLandscape: true };
         await page.setViewport(land);
