@@ -2,10 +2,12 @@
 // loose voxels: draw calls per frame (the goal is under 100, whatever the voxel count)
 // and the time of the render phase per frame, measured around the renderer's own
 // step and including the wait for the GPU (llvmpipe here: the CPU does the drawing).
+// At the end it prints each target as a ratio to a cleared frame of the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "app/demos/Showcase.h"
@@ -21,6 +23,10 @@
 #include "platform/render/RenderSystem.h"
 
 namespace {
+// Each figure of this run, for the ratios printed at the end: the base frames' by
+// level, the Showcase's by voxel count (with shadows).
+std::map<int, double> g_baseMs, g_baseOverdraw, g_showcaseMs;
+
 // Two systems around the renderer: the first notes the time, the second waits for the
 // frame to finish (a one-pixel read-back) and adds up the time since.
 struct RenderClock {
@@ -78,6 +84,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["triangles"] = double(s.triangles);
   state.counters["render_ms"] = clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0;
+  if (shadows) g_showcaseMs[voxels] = clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0;
   std::printf("showcase %d voxels, shadows %s: %d draw calls a frame (goal < 100), %lld triangles, render %.2f ms a frame\n", voxels, shadows ? "on" : "off",
               s.drawCalls, static_cast<long long>(s.triangles), clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0);
 }
@@ -123,14 +130,44 @@ void BM_BaseFrame(benchmark::State& state) {
     crate->transform()->SetPosition({1.5f, 1.f, 2.f});
     crate->transform()->SetLocalScale(Vec3(2.f));
   }
+  rs->SetCountingFragments(true);
   engine->RunFrames(3, 1.f / 60.f);
   clock = {};
   for (auto _ : state) engine->Frame();
-  state.counters["render_ms"] = clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0;
-  std::printf("base frame, level %d: render %.2f ms a frame\n", level,
-              clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0);
+  const double ms = clock.frames ? 1000.0 * clock.totalSeconds / clock.frames : 0.0;
+  state.counters["render_ms"] = ms;
+  state.counters["overdraw"] = rs->overdraw();
+  g_baseMs[level] = ms;
+  g_baseOverdraw[level] = rs->overdraw();
+  std::printf("base frame, level %d: render %.2f ms a frame, overdraw %.2f\n", level, ms, rs->overdraw());
 }
 BENCHMARK(BM_BaseFrame)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// Each target as a ratio to its baseline measured in this run (a plain cleared frame),
+// so that a regression shows whatever the machine and its load.
+void PrintTargets() {
+  if (!g_baseMs.count(-1) || g_baseMs[-1] <= 0.0) return;
+  const double clear = g_baseMs[-1];
+  std::printf("\ntargets, against a cleared frame of %.2f ms in this run:\n", clear);
+  auto ratio = [&](const char* what, int level, double target) {
+    if (!g_baseMs.count(level)) return;
+    const double r = g_baseMs[level] / clear;
+    std::printf("  %-44s %6.2f ms = %5.2fx a cleared frame (target <= %.1fx: %s), overdraw %.2f\n", what,
+                g_baseMs[level], r, target, r <= target ? "met" : "NOT met", g_baseOverdraw[level]);
+  };
+  ratio("sky pass (the sky alone)", 0, 1.5);
+  ratio("sky and a lit, fogged ground", 1, 4.0);
+  ratio("base frame: sky, lit ground and shadows", 2, 4.0);
+  for (const auto& [voxels, ms] : g_showcaseMs)
+    std::printf("  showcase, %5d voxels, shadows             %6.2f ms = %5.2fx a cleared frame (target <= 16.7 ms: %s)\n",
+                voxels, ms, ms / clear, ms <= 16.7 ? "met" : "NOT met");
+}
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTargets();
+  return 0;
+}

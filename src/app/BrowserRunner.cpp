@@ -59,7 +59,7 @@ void Frame() {
   r.lastMs = now;
   if (r.pump->Pump()) realDt = 0.f;  // hidden or unfocused: the pause comes before anything moves
   try {
-    s.engine().Frame(realDt);
+    s.Frame(realDt);
   } catch (const std::exception& e) {
     // The page can show only that the wasm stopped; the log says why.
     Log::Error(std::string("chromashot: a frame stopped on an error: ") + e.what());

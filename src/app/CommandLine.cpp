@@ -82,12 +82,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.command = AppOptions::Command::Help;
       return res;
     } else if (flag == "--headless" || flag == "--stats" || flag == "--verbose" || flag == "--bot" ||
-               flag == "--bot-idle") {
+               flag == "--bot-idle" || flag == "--draw-every-frame") {
       if (!noValue()) return fail(flag + " takes no value");
       if (flag == "--bot") o.bot = true;
       if (flag == "--bot-idle") o.bot = o.botIdle = true;
       if (flag == "--headless") o.headless = true;
       if (flag == "--stats") o.stats = true;
+      if (flag == "--draw-every-frame") o.drawEveryFrame = true;
       if (flag == "--verbose") o.verbose = true;
     } else if (flag == "--color-symbols") {
       if (!take("on|off")) return missing("on or off");
@@ -223,8 +224,12 @@ Options:
                         adds the game time from the first touch to the outcome
                         (how long a player has before the enemies arrive)
   --stats               show the statistics overlay (frame time, draw calls, bodies,
-                        agents); headless, print a frame report at exit (frame and
-                        draw times, peak bodies, voxels and memory)
+                        agents) and print a frame report at exit: simulation and
+                        drawn-frame times (p50, p99, max), draw calls, triangles and
+                        overdraw a drawn frame, peak bodies, voxels and memory
+  --draw-every-frame    headless, draw every frame offscreen (by default a headless
+                        run draws only the frames it captures), so --stats measures
+                        the drawing without writing pictures
   --color-symbols on|off
                         mark every colour with its own symbol (on body parts, the
                         missile, the crosshair, the HUD), or not; stored with the

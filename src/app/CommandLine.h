@@ -35,6 +35,7 @@ struct AppOptions {
   std::string dumpState;
   std::string audioOut;  // WAV file of the mix, written in game time
   bool stats = false;
+  bool drawEveryFrame = false;  // headless: draw every frame, not only the captured ones
   int colorSymbols = -1;  // --color-symbols on|off: 1 or 0, stored as a setting; -1: not given
   bool bot = false;     // the playtest bot plays
   bool botIdle = false;  // the bot starts each level and never fires

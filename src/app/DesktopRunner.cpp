@@ -63,7 +63,7 @@ int RunDesktop(Session& s) {
   float realDt = 0.f;
   while (!s.ShouldStop()) {
     if (pump.Pump()) realDt = 0.f;  // the pause comes before anything moves
-    s.engine().Frame(realDt);
+    s.Frame(realDt);
     s.AfterFrame();
     SDL_GL_SwapWindow(video.window);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include <sys/resource.h>
 
@@ -30,25 +31,65 @@ double PeakMemoryMiB() {
   if (getrusage(RUSAGE_SELF, &u) != 0) return 0.0;
   return double(u.ru_maxrss) / 1024.0;
 }
+
+std::string Line(const char* what, const std::vector<double>& v, const char* format = "%.3f") {
+  const Summary s = Summarise(v);
+  char f[160], buf[256];
+  std::snprintf(f, sizeof f, "stats: %%s: mean %s  p50 %s  p99 %s  max %s\n", format, format, format, format);
+  std::snprintf(buf, sizeof buf, f, what, s.mean, s.p50, s.p99, s.max);
+  return buf;
+}
 }  // namespace
 
-void FrameReport::AddFrame(double simulationMs, double drawMs, int physicsBodies, int looseVoxels) {
-  _simulation.push_back(simulationMs);
-  if (drawMs >= 0.0) _draw.push_back(drawMs);
-  _peakBodies = std::max(_peakBodies, physicsBodies);
-  _peakVoxels = std::max(_peakVoxels, looseVoxels);
+double ThreadCpuMs() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return -1.0;
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-std::string FrameReport::Text() const {
-  const Summary sim = Summarise(_simulation);
-  const Summary draw = Summarise(_draw);
-  char buf[512];
-  std::snprintf(buf, sizeof buf,
-                "stats: %zu frames simulated\n"
-                "stats: simulation ms a frame: mean %.3f  p50 %.3f  p99 %.3f  max %.3f\n"
-                "stats: draw ms a drawn frame (%zu drawn): mean %.3f  p50 %.3f  p99 %.3f  max %.3f\n"
-                "stats: peak physics bodies %d, peak loose voxels %d, peak memory %.1f MiB",
-                _simulation.size(), sim.mean, sim.p50, sim.p99, sim.max, _draw.size(), draw.mean, draw.p50, draw.p99,
-                draw.max, _peakBodies, _peakVoxels, PeakMemoryMiB());
-  return buf;
+void FrameReport::Add(const FrameSample& f) {
+  const int index = int(_simulation.size());
+  _simulation.push_back(f.simulationMs);
+  if (f.simulationCpuMs >= 0.0) _cpu.push_back(f.simulationCpuMs);
+  const double cost = f.simulationCpuMs >= 0.0 ? f.simulationCpuMs : f.simulationMs;
+  if (cost > _slowest) {
+    _slowest = cost;
+    _slowestFrame = index;
+  }
+  if (f.drawMs >= 0.0) {
+    _draw.push_back(f.drawMs);
+    _drawCalls.push_back(double(f.drawCalls));
+    _triangles.push_back(double(f.triangles));
+    if (f.overdraw >= 0.0) _overdraw.push_back(f.overdraw);
+  }
+  _peakBodies = std::max(_peakBodies, f.physicsBodies);
+  _peakVoxels = std::max(_peakVoxels, f.looseVoxels);
+}
+
+std::string FrameReport::Text(bool headless) const {
+  std::string out;
+  char buf[320];
+  std::snprintf(buf, sizeof buf, "stats: %zu frames simulated\n", _simulation.size());
+  out += buf;
+  out += Line("simulation ms a frame", _simulation);
+  if (!_cpu.empty()) {
+    std::snprintf(buf, sizeof buf, "simulation cpu ms a frame (slowest: frame %d)", _slowestFrame + 1);
+    out += Line(buf, _cpu);
+  }
+  std::snprintf(buf, sizeof buf, "draw ms a drawn frame (%zu drawn)", _draw.size());
+  out += Line(buf, _draw);
+  if (!_draw.empty()) {
+    out += Line("draw calls a drawn frame", _drawCalls, "%.0f");
+    out += Line("triangles a drawn frame", _triangles, "%.0f");
+    if (!_overdraw.empty())
+      out += Line("overdraw (fragments drawn / pixels) a drawn frame", _overdraw, "%.2f");
+    else
+      out += "stats: overdraw: not counted here (the graphics API cannot count fragments)\n";
+  } else if (headless) {
+    out += "stats: a headless run draws only the frames it captures; --draw-every-frame draws them all\n";
+  }
+  std::snprintf(buf, sizeof buf, "stats: peak physics bodies %d, peak loose voxels %d, peak memory %.1f MiB",
+                _peakBodies, _peakVoxels, PeakMemoryMiB());
+  out += buf;
+  return out;
 }

@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VoxelDebris.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/AppInfo.h"
 #include "platform/services/PointerPresses.h"
@@ -99,6 +101,7 @@ int Session::Create() {
   _engine->AddSystem<AnimationSystem>();
   _stats = _engine->AddSystem<StatsOverlay>();
   _render = _engine->AddSystem<RenderSystem>();
+  _render->SetCountingFragments(o.stats);  // the frame report's overdraw
   _audio = _engine->AddSystem<AudioSystem>();
   SoundSettings::Apply();  // the player's stored volume and mute
   if (o.colorSymbols >= 0) ColorSymbols::SetEnabled(o.colorSymbols == 1);
@@ -206,6 +209,52 @@ void Session::CheckCanPlay() {
   _failed = true;
 }
 
+namespace {
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Rigid bodies and voxels in the Bullet physics world, and loose voxels shown, this frame.
+void Counts(int& bodies, int& voxels) {
+  bodies = voxels = 0;
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world) return;
+  const VoxelDebris& debris = world->debris();
+  bodies = world->BodyCount() + debris.InBulletCount();
+  for (uint8_t a : debris.Alive()) voxels += a;
+}
+}  // namespace
+
+void Session::Frame(float realDeltaTime) {
+  if (!_options.stats) {
+    _engine->Frame(realDeltaTime);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuMs();
+  _engine->Frame(realDeltaTime);
+  const double frameMs = MsSince(start);
+  const double cpuEnd = ThreadCpuMs();
+  FrameSample f;
+  // The render phase hands the frame to the driver; waiting for the driver to finish
+  // it gives the drawing's whole cost (llvmpipe draws on the CPU), without the
+  // swap's wait for the screen or a screenshot's picture writing.
+  const bool drawn = _render && _render->hasDevice() && _render->drawing();
+  const double renderMs = drawn ? _render->stats().seconds * 1e3 : 0.0;
+  f.simulationMs = std::max(0.0, frameMs - renderMs);
+  if (cpuStart >= 0.0 && cpuEnd >= 0.0) f.simulationCpuMs = std::max(0.0, cpuEnd - cpuStart - renderMs);
+  if (drawn) {
+    const auto wait = std::chrono::steady_clock::now();
+    _render->WaitForDrawing();
+    f.drawMs = renderMs + MsSince(wait);
+    f.drawCalls = _render->stats().drawCalls;
+    f.triangles = _render->stats().triangles;
+    f.overdraw = _render->overdraw();
+  }
+  Counts(f.physicsBodies, f.looseVoxels);
+  _report.Add(f);
+}
+
 void Session::AfterFrame() {
   CheckCanPlay();
   const double now = ScriptClock();
@@ -261,6 +310,10 @@ int Session::Finish() {
       Log::Error("--dump-state: " + error);
       _failed = true;
     }
+  }
+  if (_options.stats) {
+    std::printf("%s\n", _report.Text(_options.headless).c_str());
+    std::fflush(stdout);
   }
   // Progress that could not be written was said when it happened; the run must not
   // end as if all were well.

@@ -6,7 +6,7 @@
 //   if (int rc = s.Create(); rc >= 0) return rc;   // engine and systems
 //   ... make the graphics context, then s.render()->Init...
 //   if (int rc = s.LoadStartScene(); rc >= 0) return rc;
-//   while (!s.ShouldStop()) { pump input; s.engine().Frame(dt); s.AfterFrame(); }
+//   while (!s.ShouldStop()) { pump input; s.Frame(dt); s.AfterFrame(); }
 //   return s.Finish();
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FrameReport.h"
 #include "platform/core/Engine.h"
 
 class InputSystem;
@@ -33,6 +34,10 @@ class Session {
   // Returns -1 on success, else the exit status (the message is printed).
   int Create();
   int LoadStartScene();
+  // One frame of the engine; with --stats, measured for the frame report (printed by
+  // Finish()): the simulation in wall-clock and CPU time and, when the frame was drawn,
+  // the drawing up to the driver having finished it. Every runner calls it.
+  void Frame(float realDeltaTime);
   // Takes the screenshots that are due (a failure shows in Finish()'s status).
   void AfterFrame();
   bool ShouldStop() const;
@@ -45,7 +50,9 @@ class Session {
   StatsOverlay* stats() const { return _stats; }
   const AppOptions& options() const { return _options; }
   // Whether the run needs pixels: screenshots were asked for, or a window shows them.
-  bool needsRendering() const { return !_options.headless || !_options.screenshots.empty(); }
+  bool needsRendering() const {
+    return !_options.headless || !_options.screenshots.empty() || _options.drawEveryFrame;
+  }
   // True when the coming frame ends at or past the next screenshot's time.
   bool NextFrameIsCaptured() const;
   // When the run stops by itself (unscaled seconds), or a negative number for never.
@@ -62,6 +69,7 @@ class Session {
   std::unique_ptr<ScriptPlayer> _player;
   std::unique_ptr<InputRecorder> _recorder;
   std::vector<ScreenshotRequest> _pendingShots;
+  FrameReport _report;
   double _endTime = -1.0;
   bool _failed = false;
   // Set when the game cannot move on (see CheckCanPlay): the run stops.

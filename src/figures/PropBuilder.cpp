@@ -25,10 +25,16 @@ constexpr int kIgnoreRaycastLayer = 2;
 // How far the touch volume reaches past the body on each side, in units.
 constexpr float kTouchMargin = 0.05f;
 
-void AppendBlock(PropMeshData& m, const Vec3& c, const Vec3& size, const Color& color) {
+// The six faces of a block, in AppendBlock's order: +x, -x, +y, -y, +z, -z.
+constexpr unsigned kAllFaces = 0x3f;
+
+// A block's faces (those whose bit is set in `faces`, bit i for kNormals[i]).
+void AppendBlock(PropMeshData& m, const Vec3& c, const Vec3& size, const Color& color, unsigned faces = kAllFaces) {
   static const Vec3 kNormals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   const Vec3 h = size * 0.5f;
-  for (const Vec3& n : kNormals) {
+  for (int f = 0; f < 6; ++f) {
+    if (!(faces & (1u << f))) continue;
+    const Vec3& n = kNormals[f];
     // Two axes across the face with u x v = n, so the corners wind counter-clockwise
     // seen from outside.
     const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(0, 0, n.y) : Vec3(-n.z, 0, n.x);
@@ -141,7 +147,12 @@ PropData PropBuilder::Build(const PropDescription& desc) {
           const Vec3 lo = corner + Vec3(cuts[0][x], cuts[1][y], cuts[2][z]) * vs;
           const Vec3 hi = corner + Vec3(cuts[0][x + 1], cuts[1][y + 1], cuts[2][z + 1]) * vs;
           PropPiece p{(lo + hi) * 0.5f, hi - lo, Shaded(b.color, kShade[(x + y + z) & 1])};
-          AppendBlock(d.body, p.center, p.size, p.color);
+          // The whole prop shows only its box's outside: a face against the next
+          // block of the same box is never seen (the pieces show apart only once
+          // broken, as blocks of their own), so it is not drawn at all.
+          const unsigned faces = (x + 1 < n[0] ? 0u : 1u) | (x > 0 ? 0u : 2u) | (y + 1 < n[1] ? 0u : 4u) |
+                                 (y > 0 ? 0u : 8u) | (z + 1 < n[2] ? 0u : 16u) | (z > 0 ? 0u : 32u);
+          AppendBlock(d.body, p.center, p.size, p.color, faces);
           d.pieces.push_back(p);
         }
   }

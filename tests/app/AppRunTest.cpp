@@ -263,6 +263,32 @@ TEST(AppBinary, ValidateSaysWhichLevelToBakeAgain) {
   EXPECT_NE(damaged.output.find("checksum"), std::string::npos) << damaged.output;
 }
 
+// --stats prints the frame report at exit. A headless run draws only what it captures,
+// and says so; with --draw-every-frame every frame is drawn and timed, with its draw
+// calls, triangles and overdraw.
+TEST(AppBinary, TheFrameReportTimesEveryDrawnFrame) {
+  TempDir tmp;
+  const std::string save = " --save-dir '" + (tmp.path / "save").string() + "'";
+  RunResult plain = RunBinary("--headless --frames 30 --stats" + save, tmp.path);
+  EXPECT_EQ(plain.status, 0) << plain.output;
+  for (const char* line : {"stats: 30 frames simulated", "stats: simulation cpu ms a frame (slowest: frame ",
+                           "stats: draw ms a drawn frame (0 drawn)", "--draw-every-frame draws them all"})
+    EXPECT_NE(plain.output.find(line), std::string::npos) << line << "\n" << plain.output;
+  RunResult drawn = RunBinary("--headless --frames 30 --stats --draw-every-frame --size 180x320" + save, tmp.path);
+  if (drawn.status == 1 && drawn.output.find("cannot render offscreen") != std::string::npos)
+    GTEST_SKIP() << "no offscreen rendering here";
+  EXPECT_EQ(drawn.status, 0) << drawn.output;
+  for (const char* line : {"stats: draw ms a drawn frame (30 drawn)", "stats: draw calls a drawn frame: mean",
+                           "stats: triangles a drawn frame: mean"})
+    EXPECT_NE(drawn.output.find(line), std::string::npos) << line << "\n" << drawn.output;
+  // Every pixel is written at least once (the sky, the ground), a few several times.
+  const size_t at = drawn.output.find("overdraw (fragments drawn / pixels) a drawn frame: mean ");
+  ASSERT_NE(at, std::string::npos) << drawn.output;
+  const double overdraw = std::atof(drawn.output.c_str() + at + 56);
+  EXPECT_GE(overdraw, 0.95);
+  EXPECT_LT(overdraw, 10.0);
+}
+
 TEST(AppBinary, MalformedScriptNamesFileAndLine) {
   TempDir tmp;
   const fs::path script = tmp.path / "bad.txt";

@@ -52,6 +52,30 @@ TEST_F(PropModelTest, BoxesSplitIntoWholeVoxelPiecesThatFillTheBox) {
   EXPECT_NEAR(d.touch.size.x, 0.8f, 1e-5f);
 }
 
+// The whole prop is drawn as its boxes' outside only: a face between two pieces of one
+// box is never seen (the pieces show apart only once broken, as blocks of their own).
+// The faces left lie on the box's sides and cover them exactly once.
+TEST_F(PropModelTest, TheWholePropDrawsOnlyTheOutsideOfItsBoxes) {
+  const PropData d = PropBuilder::Build(*desc);
+  ASSERT_TRUE(d.errors.empty());
+  const std::vector<Vec3>& v = d.body.vertices;
+  const std::vector<int>& idx = d.body.indices;
+  ASSERT_EQ(idx.size() % 6, 0u);
+  // The 3 x 2 x 1 pieces: 2 + 2 faces across x, 3 + 3 across y, 6 + 6 across z.
+  EXPECT_EQ(idx.size() / 6, 22u);
+  const Vec3 lo = Vec3(-0.35f, 0.f, -0.1f), hi = Vec3(0.35f, 0.4f, 0.1f);
+  double area = 0.0;
+  for (size_t t = 0; t < idx.size(); t += 3) {
+    const Vec3 a = v[size_t(idx[t])], b = v[size_t(idx[t + 1])], c = v[size_t(idx[t + 2])];
+    area += 0.5 * double(glm::length(glm::cross(b - a, c - a)));
+    const Vec3 m = (a + b + c) / 3.f;
+    const bool onSide = std::abs(m.x - lo.x) < 1e-4f || std::abs(m.x - hi.x) < 1e-4f || std::abs(m.y - lo.y) < 1e-4f ||
+                        std::abs(m.y - hi.y) < 1e-4f || std::abs(m.z - lo.z) < 1e-4f || std::abs(m.z - hi.z) < 1e-4f;
+    EXPECT_TRUE(onSide) << "a face inside the box at " << m.x << ", " << m.y << ", " << m.z;
+  }
+  EXPECT_NEAR(area, 2.0 * (0.7 * 0.4 + 0.7 * 0.2 + 0.4 * 0.2), 1e-4);
+}
+
 TEST_F(PropModelTest, BuildingTwiceGivesTheSameDataAndOnePrototype) {
   const PropData a = PropBuilder::Build(*desc), b = PropBuilder::Build(*desc);
   EXPECT_EQ(a.body.vertices, b.body.vertices);

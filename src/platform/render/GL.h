@@ -16,6 +16,9 @@
 namespace GLApi {
 #if defined(__EMSCRIPTEN__)
 inline constexpr bool kEmbedded = true;
+// WebGL 2 can tell only whether any fragment passed, not how many.
+inline constexpr bool kCountsFragments = false;
+inline constexpr GLenum kFragmentsPassed = 0;
 // GLSL ES 3.00 has no default precision for floats in fragment shaders; high
 // precision everywhere matches what the desktop computes.
 inline constexpr const char* kShaderHeader =
@@ -23,6 +26,8 @@ inline constexpr const char* kShaderHeader =
     "precision highp sampler2DShadow;\n";
 #else
 inline constexpr bool kEmbedded = false;
+inline constexpr bool kCountsFragments = true;
+inline constexpr GLenum kFragmentsPassed = GL_SAMPLES_PASSED;
 inline constexpr const char* kShaderHeader = "#version 330 core\n";
 #endif
 

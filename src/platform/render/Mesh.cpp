@@ -143,6 +143,7 @@ Mesh* Mesh::Combine(const std::vector<CombineInstance>& parts, bool mergeSubMesh
 Mesh* Mesh::CreateCube() {
   Mesh* m = Engine::Current().CreateAsset<Mesh>();
   m->name = "Cube";
+  m->closed = true;
   // Six faces, four vertices each, so that every face has its own flat normal.
   const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& n : normals) {

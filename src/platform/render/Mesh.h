@@ -35,6 +35,10 @@ class Mesh : public Asset {
   std::vector<int> boneIndices;  // empty, or one a vertex: the bone that moves it
   std::vector<int> indices;      // triangles
   std::vector<SubMesh> subMeshes;  // empty means one sub-mesh over every index
+  // Run time, not authored: the mesh is closed and its triangles wind counter-clockwise
+  // seen from outside (CreateCube's), so instanced copies of it, whose matrices never
+  // mirror, are drawn front faces only.
+  bool closed = false;
   // Per bone: the inverse of the bone's pose relative to the mesh when it was bound.
   // Run-time data, filled by whoever builds a skinned mesh; empty means identity.
   std::vector<Mat4> bindposes;

@@ -137,6 +137,32 @@ bool TopFilled(const Mesh& m, const MeshBounds& b) {
 // Whether a mesh with these local bounds, placed by `model`, may show in the clip
 // volume of `viewProj`: false only when all eight corners of its box lie outside one
 // side of the volume, so nothing that could show is ever left out.
+// The winding on screen of a face turned to the view of `viewProj`, for a mesh whose
+// faces wind counter-clockwise about their outward normal (b - a) x (c - a), as
+// Mesh::CreateCube's do: found by projecting such a face placed across the view just
+// past the near plane (a camera's matrix turns the world's handedness round, a
+// light's may not).
+GLenum FrontFaceWinding(const Mat4& viewProj) {
+  const Mat4 inv = glm::inverse(viewProj);
+  auto unproject = [&](const Vec3& ndc) {
+    const Vec4 p = inv * Vec4(ndc, 1.f);
+    return Vec3(p) / p.w;
+  };
+  const Vec3 nearP = unproject({0.f, 0.f, -1.f}), farP = unproject({0.f, 0.f, 1.f});
+  const Vec3 forward = glm::normalize(farP - nearP);
+  const Vec3 at = nearP + (farP - nearP) * 0.01f;
+  const Vec3 side = glm::normalize(glm::cross(forward, std::abs(forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+  const Vec3 up = glm::cross(side, forward);  // side x up = -forward: the face looks back at the viewer
+  const float size = glm::length(farP - nearP) * 0.001f;
+  auto project = [&](const Vec3& w) {
+    const Vec4 c = viewProj * Vec4(w, 1.f);
+    return Vec2(c.x, c.y) / c.w;
+  };
+  const Vec2 a = project(at), b = project(at + side * size), c = project(at + up * size);
+  const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return area > 0.f ? GL_CCW : GL_CW;
+}
+
 bool MayShow(const Mat4& viewProj, const Mat4& model, const MeshBounds& b) {
   const Mat4 m = viewProj * model;
   int out[6] = {0, 0, 0, 0, 0, 0};
@@ -296,6 +322,7 @@ struct RenderSystem::Impl {
   uint32_t stamp = 1;  // grows with every pass (camera, shadow map, screen overlay)
   GLuint emptyVao = 0;
   GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;  // the sky dome (MakeSkyDome)
+  GLuint fragmentQuery = 0;  // counts a frame's fragments (SetCountingFragments)
   int domeIndexCount = 0;
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
   GLuint instVbo = 0;
@@ -499,6 +526,8 @@ void RenderSystem::Impl::Release() {
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
   glDeleteVertexArrays(1, &domeVao);
+  if (fragmentQuery) glDeleteQueries(1, &fragmentQuery);
+  fragmentQuery = 0;
   GLuint bufs[] = {dynVbo, dynIbo, instVbo, domeVbo, domeIbo};
   glDeleteBuffers(5, bufs);
   GLuint texs[] = {whiteTex, fontTex, shadowTex};
@@ -698,7 +727,17 @@ void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, s
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(InstanceData)), data, GL_STREAM_DRAW);
+  // Copies of a closed mesh (the loose voxels) show only the faces turned to the view:
+  // the others are dropped before they are rasterised, half of every cube's triangles,
+  // in the shadow map too.
+  const bool frontOnly = mesh->closed;
+  if (frontOnly) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(FrontFaceWinding(viewProj));
+  }
   glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+  if (frontOnly) glDisable(GL_CULL_FACE);
   stats->drawCalls++;
   stats->triangles += int64_t(g->indexCount / 3) * int64_t(count);
   stats->instances += int64_t(count);
@@ -1514,7 +1553,13 @@ void RenderSystem::Render() {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
+  _counted = _countFragments && GLApi::kCountsFragments;
+  if (_counted) {
+    if (!im.fragmentQuery) glGenQueries(1, &im.fragmentQuery);
+    glBeginQuery(GLApi::kFragmentsPassed, im.fragmentQuery);
+  }
   DrawFrame();
+  if (_counted) glEndQuery(GLApi::kFragmentsPassed);
   _stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -1619,6 +1664,18 @@ void RenderSystem::DrawFrame() {
 // ============================================================================
 // [SECTION] Read-back and screenshots
 // ============================================================================
+
+void RenderSystem::WaitForDrawing() {
+  if (_impl->ready) glFinish();
+}
+
+double RenderSystem::overdraw() const {
+  const Impl& im = *_impl;
+  if (!im.ready || !_counted || !im.fragmentQuery || im.width <= 0 || im.height <= 0) return -1.0;
+  GLuint fragments = 0;
+  glGetQueryObjectuiv(im.fragmentQuery, GL_QUERY_RESULT, &fragments);
+  return double(fragments) / (double(im.width) * double(im.height));
+}
 
 std::vector<uint8_t> RenderSystem::ReadPixels() const {
   const Impl& im = *_impl;

@@ -92,6 +92,16 @@ class RenderSystem : public EngineSystem {
 
   // Counts of the last render.
   const RenderStats& stats() const { return _stats; }
+  // Waits until the driver has finished drawing what it was given: the frame report
+  // times a drawn frame to its end.
+  void WaitForDrawing();
+  // Counts the fragments the frame writes (one occlusion query a frame), for the
+  // overdraw of the frame report. Off by default; not every graphics API can (WebGL 2
+  // cannot).
+  void SetCountingFragments(bool on) { _countFragments = on; }
+  // Fragments written by the last drawn frame divided by the target's pixels: 1 when
+  // every pixel was written once. Negative when not counted. Waits for the frame.
+  double overdraw() const;
 
   struct Impl;
 
@@ -100,4 +110,6 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<Impl> _impl;
   RenderStats _stats;
   bool _drawing = true;
+  bool _countFragments = false;
+  bool _counted = false;  // the last drawn frame ran the query
 };

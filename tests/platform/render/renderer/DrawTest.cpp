@@ -229,6 +229,51 @@ TEST_F(DrawTest, InstancedVoxelsCostOneDrawCallPerMaterial) {
   EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), yellow)) << Describe(render->ReadPixel(kWidth / 2, kHeight / 2));
 }
 
+// Copies of a closed mesh are drawn front faces only, in the view and in the shadow
+// map: the picture is the one all faces give (a wrong winding would show the cubes'
+// insides and move their shadows), and fewer fragments are drawn for it.
+TEST_F(DrawTest, CopiesOfAClosedMeshLookAsWithEveryFace) {
+  RequireDevice();
+  render->SetCountingFragments(true);
+  MakeCamera({0, 3, -8}, {15, 0, 0}, CameraClearFlags::SolidColor, Color(0.6f, 0.7f, 0.9f, 1.f));
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadows = true;
+  sun->transform()->SetEulerAngles({50, -35, 0});
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(40.f);
+  ground->SetMaterial(0, Material::Create("Lit", {0.5f, 0.6f, 0.4f, 1.f}));
+  Mesh* cube = Mesh::CreateCube();
+  ASSERT_TRUE(cube->closed);
+  std::vector<Mat4> m;
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 at(float(i % 10) * 0.8f - 3.6f, 0.6f + float(i / 10) * 0.5f, float(i % 3));
+    m.push_back(glm::scale(glm::rotate(glm::translate(Mat4(1.f), at), 0.7f * float(i), glm::normalize(Vec3(1, 2, 3))),
+                           Vec3(0.35f)));
+  }
+  Material* mat = Material::Create("Lit", {0.9f, 0.3f, 0.2f, 1.f});
+  auto draw = [&](bool closed, double* overdraw) {
+    cube->closed = closed;
+    render->DrawInstanced(cube, mat, m.data(), nullptr, m.size());
+    engine->Frame();
+    *overdraw = render->overdraw();
+    return render->ReadPixels();
+  };
+  double allFaces = 0.0, frontOnly = 0.0;
+  const std::vector<uint8_t> every = draw(false, &allFaces), front = draw(true, &frontOnly);
+  int differing = 0;
+  for (size_t i = 0; i < every.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(every[i + c]) - int(front[i + c])) > 2) {
+        ++differing;
+        break;
+      }
+  // A few texels of the shadows' edges may round the other way.
+  EXPECT_LT(differing, kWidth * kHeight / 500) << differing << " pixels differ";
+  if (allFaces >= 0.0) {
+    EXPECT_LT(frontOnly, allFaces);
+  }
+}
+
 TEST_F(DrawTest, ScreenTextIsDrawnWhereItIsPlaced) {
   RequireDevice();
   MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClearFlags::SolidColor, Color::White());
