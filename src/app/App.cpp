@@ -57,6 +57,13 @@ void CheckStartScene(AssetDatabase& db, std::vector<std::string>& out) {
     out.push_back(file + ": expected an object with a Loader (the start scene opens the game through it)");
   if (!scene->GetComponentInChildren<GameManager>(true))
     out.push_back(file + ": expected an object with a GameManager that names the game config");
+  // The scenes the game goes on to: a missing one would leave the player on a black
+  // screen when it is asked for (a refused one is listed with its own problems).
+  for (const char* name : {Loader::kGameScene, GameManager::kDebugScene}) {
+    const std::string other = std::string("scenes/") + name + ".json";
+    if (!db.ScenePrototype(name) && db.ProblemsOf(other).empty())
+      out.push_back(other + ": expected the scene '" + name + "' that the game opens, found none");
+  }
 }
 
 void CheckContent(AssetDatabase& db, std::vector<std::string>& out) {
@@ -72,8 +79,14 @@ void CheckContent(AssetDatabase& db, std::vector<std::string>& out) {
 // played, so the check that every entry is a level template is made here.
 void CheckLevelList(AssetDatabase& db, std::vector<std::string>& out) {
   GameConfig* config = db.LoadByType<GameConfig>();
-  if (!config) return;  // missing, or refused with its own lines
   const std::string file = std::string(GameConfig::StaticTypeName()) + ".json";
+  if (!config) {
+    // A folder without the game config (an empty one, or the wrong folder) holds no
+    // game to play: that is a problem of its own, not "no problems".
+    if (db.ProblemsOf(file).empty())
+      out.push_back(file + ": expected the game config (the list of levels) in the folder, found none");
+    return;  // refused, it is listed with its own lines
+  }
   for (size_t i = 0; i < config->levels.size(); ++i) {
     const std::string& path = config->levels[i].asset;
     if (path.empty()) continue;

@@ -2,6 +2,7 @@
 
 #include "app/BotHand.h"
 #include "app/BotSkill.h"
+#include "platform/core/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,8 +203,8 @@ void PlaytestBot::FinishLevel(int comingReward) {
   if (!_hasPending) return;
   _hasPending = false;
   const GameManager* gm = GameManager::Existing();
-  _pending.balance = (gm && gm->playerCoins ? gm->playerCoins->value : 0) + comingReward;
-  _pending.coinsEarned = _pending.balance - _balanceAtOutcome;
+  _pending.balance = SaturatingAdd(gm && gm->playerCoins ? gm->playerCoins->value : 0, comingReward, 0);
+  _pending.coinsEarned = ClampToInt(int64_t(_pending.balance) - _balanceAtOutcome);
   _results.push_back(_pending);
   if (onLevelEnd) onLevelEnd(_pending);
 }

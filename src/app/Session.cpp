@@ -4,7 +4,9 @@
 #include "app/NavBake.h"
 #include "app/PlaytestBot.h"
 #include "app/StopSignals.h"
+#include "flow/GameManager.h"
 #include "flow/GameScene.h"
+#include "flow/Index.h"
 #include "flow/Loader.h"
 #include "screens/PauseScreen.h"
 
@@ -179,6 +181,25 @@ int Session::LoadStartScene() {
   if (!_engine->LoadSceneNow(scene))
     return Fail(2, std::string("chromashot: ") + (_options.scene.empty() ? "the start scene" : "--scene") +
                        ": cannot start in '" + scene + "'");
+  return CheckReachableScenes(scene);
+}
+
+int Session::CheckReachableScenes(const std::string& start) {
+  // The start scene opens the game scene, and the game scene's debug button the debug
+  // scene: one of them that cannot be built would leave the player on a black screen
+  // the moment it is asked for, so it is refused now, with the reason.
+  const char* reachable[] = {Loader::kGameScene, GameManager::kDebugScene};
+  if (start != kStartScene && start != Loader::kGameScene && start != GameManager::kDebugScene) return -1;
+  AssetDatabase* db = _engine->GetSystem<AssetDatabase>();
+  if (!db) return -1;
+  for (const char* name : reachable) {
+    if (db->SceneAvailable(name)) continue;
+    const std::string file = std::string("scenes/") + name + ".json";
+    const std::string why = db->ProblemsOf(file).empty() ? "there is no " + file + " (or it is not a scene)"
+                                                         : file + " has problems (listed above)";
+    return Fail(2, "chromashot: the scene '" + std::string(name) + "' that the game opens from '" + start +
+                       "' cannot be built: " + why);
+  }
   return -1;
 }
 
@@ -188,21 +209,40 @@ bool Session::NextFrameIsCaptured() const {
 }
 
 void Session::CheckCanPlay() {
-  // Once a scene has run its first frames (its Awake and Start), look whether it can
-  // ever move on; `validate` refuses the data that leads here, but a run is told too.
   const std::string& scene = _engine->activeSceneName();
-  if (scene != _checkedScene) {
-    _checkedScene = scene;
-    _sceneSeenFrame = _engine->frameCount();
-    return;
-  }
-  if (_sceneSeenFrame < 0 || _engine->frameCount() < _sceneSeenFrame + 2) return;
-  _sceneSeenFrame = -1;  // once a scene
   std::string why;
-  if (scene == kStartScene && !FindObjectOfType<Loader>(true))
-    why = std::string("the start scene '") + kStartScene + "' has no Loader: nothing opens the game";
-  else if (const GameScene* game = FindObjectOfType<GameScene>(); game && !game->currentLevel())
-    why = "the game scene '" + scene + "' has no level to play (the game config lists none)";
+  // A scene asked for at run time that could not be loaded: the old one is gone or
+  // would never move on, so the run ends, saying which.
+  if (_engine->failedSceneLoads() > _failedLoadsSeen) {
+    _failedLoadsSeen = _engine->failedSceneLoads();
+    why = "the scene '" + _engine->lastFailedScene() + "' could not be loaded (see above)";
+  }
+  // Once a scene (every load of it, a reload of the game scene for the next level
+  // too) has run its first frames (its Awake and Start), look whether it can ever move
+  // on; `validate` refuses the data that leads here, but a run is told too.
+  if (why.empty()) {
+    if (_engine->sceneLoads() != _checkedLoad) {
+      _checkedLoad = _engine->sceneLoads();
+      _sceneSeenFrame = _engine->frameCount();
+      return;
+    }
+    if (_sceneSeenFrame < 0 || _engine->frameCount() < _sceneSeenFrame + 2) return;
+    _sceneSeenFrame = -1;  // once a load
+    if (scene == kStartScene && !FindObjectOfType<Loader>(true)) {
+      why = std::string("the start scene '") + kStartScene + "' has no Loader: nothing opens the game";
+    } else if (FindObjectOfType<GameScene>() && !Index::instance()) {
+      // The registry gives every level its gun, default enemy and theme: a game without
+      // it would start with nothing to shoot with and idle to a loss.
+      why = std::string("the registry ") + Index::StaticTypeName() + ".json cannot be loaded (see above)";
+    } else if (const GameScene* game = FindObjectOfType<GameScene>(); game && !game->currentLevel()) {
+      const GameManager* gm = GameManager::Existing();
+      const size_t listed = gm && gm->config ? gm->config->levels.size() : 0;
+      why = "the game scene '" + scene + "' has no level to play (" +
+            (listed == 0 ? std::string("the game config lists none")
+                         : "none of the game config's " + std::to_string(listed) + " levels can be built; see above") +
+            ")";
+    }
+  }
   if (why.empty()) return;
   Log::Error("chromashot: " + why + "; stopping");
   _stuck = true;

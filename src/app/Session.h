@@ -74,10 +74,14 @@ class Session {
   bool _failed = false;
   // Set when the game cannot move on (see CheckCanPlay): the run stops.
   bool _stuck = false;
-  std::string _checkedScene;
+  int64_t _checkedLoad = 0;        // the scene load looked at last (Engine::sceneLoads)
   int64_t _sceneSeenFrame = -1;
+  int64_t _failedLoadsSeen = 0;
 
   void CheckCanPlay();
+  // The game's scenes that the start scene leads to, each checked before the first
+  // frame: -1 when all can be built, else the exit status (the message is printed).
+  int CheckReachableScenes(const std::string& start);
 };
 
 // Fails with a message on stderr.

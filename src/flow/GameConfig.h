@@ -19,6 +19,7 @@ class GameConfig : public Asset {
     std::string asset;
     Ref<Level> level;
     bool tried = false;  // the file was loaded (or refused) once; not asked again
+    std::string problem;  // why it could not be built, once tried
     Entry() = default;
     Entry(Level* l) : level(l) {}  // NOLINT: code-built lists read as lists of levels
     void Fields(FieldVisitor& v) { Visit(v, "asset", asset); }
@@ -36,4 +37,6 @@ class GameConfig : public Asset {
   // The level of entry i, its template built on first use; nullptr when i is out of
   // range or the file is missing, refused, or holds no Level (said once, in the log).
   Level* LevelAt(size_t i);
+  // Why entry i cannot be built (after LevelAt gave nullptr for it).
+  std::string LevelProblem(size_t i) const;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchOptions.h"
+#include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PrefsStore.h"
 #include "platform/services/PublisherSdk.h"
@@ -63,13 +65,15 @@ void GameManager::EnsureLoaded() {
 
 void GameManager::Load() {
   _loaded = true;
-  // A damaged or hand-edited store must not make a stat 0 or negative (no upgrade
-  // level is below 1) or the level index negative (it picks an array entry).
-  CurrentWeapon.Stability = std::max(1, PrefsStore::GetInt(kStabilityKey, 1));
-  CurrentWeapon.BulletSpeed = std::max(1, PrefsStore::GetInt(kBulletSpeedKey, 1));
-  CurrentWeapon.ReloadSpeed = std::max(1, PrefsStore::GetInt(kReloadSpeedKey, 1));
+  // A damaged or hand-edited store is read within the ranges the game works in: a
+  // stat from 1 to the highest upgrade level, a level index from 0 (it picks an array
+  // entry), a balance from 0.
+  const int top = WeaponStats::kMaxLevel;
+  CurrentWeapon.Stability = std::clamp(PrefsStore::GetInt(kStabilityKey, 1), 1, top);
+  CurrentWeapon.BulletSpeed = std::clamp(PrefsStore::GetInt(kBulletSpeedKey, 1), 1, top);
+  CurrentWeapon.ReloadSpeed = std::clamp(PrefsStore::GetInt(kReloadSpeedKey, 1), 1, top);
   LevelIndex = std::max(0, PrefsStore::GetInt(kLevelIndexKey, LevelIndex));
-  if (playerCoins) playerCoins->value = PrefsStore::GetInt(kPlayerCoinsKey, 0);
+  if (playerCoins) playerCoins->value = std::max(0, PrefsStore::GetInt(kPlayerCoinsKey, 0));
   // A level won and left before NEXT (the game was quit on its win screen): its reward
   // is paid now.
   _pendingReward = std::max(0, PrefsStore::GetInt(kPendingRewardKey, 0));
@@ -101,7 +105,9 @@ void GameManager::AdvanceLevel() {
 
 void GameManager::AddCoins(int val) {
   if (!playerCoins) return;
-  playerCoins->value += val;
+  // The balance stays from 0 to the largest int: a win on a full wallet keeps it full
+  // instead of wrapping it negative.
+  playerCoins->value = SaturatingAdd(playerCoins->value, val, 0);
   // The balance is written before the flush: otherwise the flush would store the
   // balance of the last Save() and the coins just claimed would be lost on quitting.
   PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
@@ -109,14 +115,14 @@ void GameManager::AddCoins(int val) {
 }
 
 void GameManager::KeepReward(int coins) {
-  if (coins > 0) _pendingReward += coins;
+  if (coins > 0) _pendingReward = SaturatingAdd(_pendingReward, coins, 0);
 }
 
 int GameManager::PayReward() {
   const int reward = _pendingReward;
   if (reward <= 0 || !playerCoins) return 0;
   _pendingReward = 0;
-  playerCoins->value += reward;
+  playerCoins->value = SaturatingAdd(playerCoins->value, reward, 0);
   // The balance and the cleared reward reach the store in the same flush, so a
   // reward is never paid twice nor lost.
   PrefsStore::SetInt(kPlayerCoinsKey, playerCoins->value);
@@ -125,17 +131,36 @@ int GameManager::PayReward() {
   return reward;
 }
 
+int GameManager::EntryFor(int levelIndex) const {
+  const int n = config ? int(config->levels.size()) : 0;
+  if (n == 0) return -1;
+  const int i = std::max(0, levelIndex);
+  // Past the end, the tutorials and the first real level (entries 0..2) are not
+  // chosen again: play loops over entry 3 onward.
+  return (i < n || n <= 3) ? i % n : 3 + (i - 3) % (n - 3);
+}
+
 Level* GameManager::GetLevel() {
   EnsureLoaded();
   if (!config || config->levels.empty()) return nullptr;
   const int n = int(config->levels.size());
-  const int i = std::max(0, LevelIndex);
-  // Past the end, the tutorials and the first real level (entries 0..2) are not
-  // chosen again: play loops over entry 3 onward.
-  const int entry = (i < n || n <= 3) ? i % n : 3 + (i - 3) % (n - 3);
-  return config->LevelAt(size_t(entry));
+  // A level that cannot be built (a file missing or refused) must not leave the player
+  // on it for ever: it is named, and the player goes on to the next level that can be
+  // played. Every entry is tried at most once.
+  for (int tries = 0; tries < n; ++tries) {
+    const int entry = EntryFor(LevelIndex);
+    if (Level* level = config->LevelAt(size_t(entry))) return level;
+    const std::string& file = config->levels[size_t(entry)].asset;
+    const bool last = LevelIndex == std::numeric_limits<int>::max();
+    Log::Error("level " + std::to_string(int64_t(LevelIndex) + 1) + " (" + config->assetPath + ": levels[" +
+               std::to_string(entry) + "] '" + file + "') cannot be played: " + config->LevelProblem(size_t(entry)) +
+               (last ? "" : "; on to level " + std::to_string(int64_t(LevelIndex) + 2)));
+    if (last) return nullptr;
+    ++LevelIndex;
+  }
+  return nullptr;
 }
 
 void GameManager::LoadScene() { SceneManager::LoadScene(SceneManager::activeSceneName()); }
 
-void GameManager::GoToDebugScene() { SceneManager::LoadScene("Debug"); }
+void GameManager::GoToDebugScene() { SceneManager::LoadScene(kDebugScene); }

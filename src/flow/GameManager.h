@@ -23,6 +23,8 @@ class GameManager : public Singleton<GameManager> {
   static constexpr const char* kBulletSpeedKey = "WeaponStat_01_BulletSpeed";
   static constexpr const char* kReloadSpeedKey = "WeaponStat_01_ReloadSpeed";
   static constexpr const char* kPendingRewardKey = "PendingReward";
+  // The testers' scene, opened by GoToDebugScene().
+  static constexpr const char* kDebugScene = "Debug";
 
   Ref<Behaviour> GameScene;  // the game scene's controller, set by it; nothing reads it
   int LevelIndex = 0;        // zero-based; shown to the player as LevelIndex + 1
@@ -43,9 +45,9 @@ class GameManager : public Singleton<GameManager> {
   // Haptics off, Load(), then find the first Sniper level.
   void Start() override;
 
-  // Reads the saved keys into memory. Stored values below their floor (a stat below
-  // 1, a level index below 0) are read as the floor. A reward still kept from a win
-  // whose screen was left before NEXT is paid into the balance.
+  // Reads the saved keys into memory, each held to its range: a stat from 1 to
+  // WeaponStats::kMaxLevel, a level index and a balance from 0. A reward still kept
+  // from a win whose screen was left before NEXT is paid into the balance.
   void Load();
   // Load() and the level chosen on the command line, unless that has been done: a
   // game scene that is the first scene asks for its level before this manager's Start.
@@ -58,7 +60,8 @@ class GameManager : public Singleton<GameManager> {
   // stays there instead of wrapping to a negative one.
   void AdvanceLevel();
   // Adds `val` (negative spends) to the balance and stores it at once, so claimed
-  // coins are not lost if the game is quit before the next Save().
+  // coins are not lost if the game is quit before the next Save(). The balance stops
+  // at 0 and at the largest int.
   void AddCoins(int val);
   // Keeps the reward of a level just won until it is paid; the next Save() stores it
   // with the level index that the win moved on.
@@ -69,8 +72,11 @@ class GameManager : public Singleton<GameManager> {
   int pendingReward() const { return _pendingReward; }
   // The level template for LevelIndex (saved progress loaded first): past the end of
   // the list, play loops over the fourth level onward (the whole list when it has 3 or
-  // fewer). nullptr without levels.
+  // fewer). A level whose file is missing or refused is named in the log and skipped:
+  // LevelIndex moves on to the next level that can be built. nullptr when none can.
   Level* GetLevel();
+  // The entry of config.levels that a level index plays, or -1 without levels.
+  int EntryFor(int levelIndex) const;
   bool IsTutorial() const { return LevelIndex < 2; }
   // Reloads the active scene.
   void LoadScene();

@@ -1,5 +1,7 @@
 #include "flow/Level.h"
 
+#include "platform/core/Numbers.h"
+
 #include "characters/BodyPart.h"
 #include "flow/Index.h"
 #include "flow/LevelTheme.h"
@@ -22,6 +24,10 @@ void Level::Fields(FieldVisitor& v) {
   Visit(v, "backupColor", backupColor);
   Visit(v, "theme", theme);
   Visit(v, "levelSegments", levelSegments);
+}
+
+void Level::CollectProblems(std::vector<std::string>& out) const {
+  CheckRange(out, "maxBullets", maxBullets, -1, kMaxBullets, "-1 for an unlimited budget");
 }
 
 void Level::Awake() { _segmentIndex = 0; }

@@ -21,8 +21,10 @@ class Level : public Behaviour {
   LevelType type = LevelType::Standard;
   // The gun's colour-choice chance, copied into the gun at level start.
   float rareChance = -1.f;
-  // Missile budget; negative means unlimited.
+  // Missile budget; negative means unlimited. At most kMaxBullets: the reward pays for
+  // missiles left, and a budget far past any level's would overflow it.
   int maxBullets = 12;
+  static constexpr int kMaxBullets = 9999;
   Ref<Transform> playerPosition;
   AssetRef<NavMeshData> navMeshData;
   // When not empty, missile colours are drawn from this list in order.
@@ -38,6 +40,7 @@ class Level : public Behaviour {
   std::vector<Color> allColorsThatExisted;
 
   void Fields(FieldVisitor& v) override;
+  void CollectProblems(std::vector<std::string>& out) const override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -7,6 +7,11 @@
 #include "platform/core/Fields.h"
 
 struct WeaponStats {
+  // The highest upgrade level of any stat: upgrade caps are authored up to it, and a
+  // saved level above it is read as it (a speed at the largest int makes missiles
+  // pass through what they should hit).
+  static constexpr int kMaxLevel = 100;
+
   std::string WeaponId = "01";
   int Stability = 1;
   int ReloadSpeed = 1;

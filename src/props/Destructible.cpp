@@ -1,5 +1,7 @@
 #include "props/Destructible.h"
 
+#include "platform/core/Numbers.h"
+
 #include "characters/Villager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,6 +22,10 @@ void Destructible::Fields(FieldVisitor& v) {
   Visit(v, "hiddenVillagers", hiddenVillagers);
   Visit(v, "enemyAnimationTrigger", enemyAnimationTrigger);
   Visit(v, "coins", coins);
+}
+
+void Destructible::CollectProblems(std::vector<std::string>& out) const {
+  CheckRange(out, "coins", coins, 0, kMaxCoins);
 }
 
 void Destructible::Awake() {

@@ -30,13 +30,15 @@ class Destructible : public TramplableProp {
   float partialRadius = 10.f;  // world units
   int hiddenVillagers = 0;
   std::string enemyAnimationTrigger = "Stomping";
-  int coins = 0;
+  int coins = 0;  // paid when it breaks; at most kMaxCoins
+  static constexpr int kMaxCoins = 1000;
 
   // Pays a prop's coins. The wallet belongs to a subsystem above this one, which
   // sets its payment here when it is created; unset, coins are not paid.
   static inline std::function<void(int)> payCoins;
 
   void Fields(FieldVisitor& v) override;
+  void CollectProblems(std::vector<std::string>& out) const override;
   void Awake() override;
   void Start() override;
 

@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "flow/Player.h"
+#include "platform/core/Numbers.h"
 #include "platform/tween/Tween.h"
 #include "screens/RefillMissilesButton.h"
 #include "ui/ClickableWithFeedback.h"
@@ -30,6 +31,11 @@ void FailScreen::Fields(FieldVisitor& v) {
   Visit(v, "outOfVillagersContainer", outOfVillagersContainer);
   Visit(v, "playerDeadContainer", playerDeadContainer);
   Visit(v, "playerBullets", playerBullets);
+}
+
+void FailScreen::CollectProblems(std::vector<std::string>& out) const {
+  CheckRange(out, "_initRefillPrice", _initRefillPrice, 0, kMaxRefillPrice, "a refill is paid for, never paid out");
+  CheckRange(out, "_numberOfMissiles", _numberOfMissiles, 1, Level::kMaxBullets);
 }
 
 void FailScreen::OnEnable() {

@@ -21,8 +21,9 @@ class FailScreen : public Behaviour {
  public:
   Ref<ClickableWithFeedback> refillBulletsButton;
   Ref<GameObject> restartButton;
-  int _initRefillPrice = 50;
-  int _numberOfMissiles = 5;
+  int _initRefillPrice = 50;  // 0 to kMaxRefillPrice: a negative price would pay the player
+  int _numberOfMissiles = 5;  // 1 to Level::kMaxBullets
+  static constexpr int kMaxRefillPrice = 1000000;
   Ref<GameObject> outOfMissilesContainer;
   Ref<GameObject> outOfVillagersContainer;
   Ref<GameObject> playerDeadContainer;
@@ -34,6 +35,7 @@ class FailScreen : public Behaviour {
   static FailCause Cause(bool killedByEnemy, int villagersSpawned, int villagersKilled);
 
   void Fields(FieldVisitor& v) override;
+  void CollectProblems(std::vector<std::string>& out) const override;
   // Every time the screen is shown (a refilled level may be lost again).
   void OnEnable() override;
   // The balance may change while the screen is up: the refill button follows it.

@@ -1,5 +1,7 @@
 #include "screens/PlayerCoinUI.h"
 
+#include "platform/core/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -27,6 +29,12 @@ GameObject* PlayerCoinUI::Counter() const {
   return t ? t->gameObject() : nullptr;
 }
 
+namespace {
+// A float near the largest int rounds above it (2147483647 is 2147483648.f), which
+// an int cannot hold: the shown value stops at the balance's own range.
+int ShownValue(float v) { return ClampToInt(int64_t(std::clamp(double(v), -2147483648.0, 2147483647.0))); }
+}  // namespace
+
 void PlayerCoinUI::Show(int value) {
   if (TextLabel* t = coinText.get()) t->SetText(std::to_string(value));
 }
@@ -43,12 +51,12 @@ void PlayerCoinUI::Update() {
   GameObject* c = Counter();
   if (c && c->activeSelf() && LevelIndex() < 3) c->SetActive(false);
   if (playerCoins && playerCoins->value != _internalCoinValue) _internalCoinValue = playerCoins->value;
-  if (_internalCoinValue == int(_animatedCoinValue)) {
+  if (_internalCoinValue == ShownValue(_animatedCoinValue)) {
     Show(_internalCoinValue);
     return;
   }
   const float rate = _animatedCoinValue < float(_internalCoinValue) ? kRateUp : kRateDown;
   const float f = std::clamp(Time::deltaTime() * rate, 0.f, 1.f);
   _animatedCoinValue += (float(_internalCoinValue) - _animatedCoinValue) * f;
-  Show(int(std::ceil(_animatedCoinValue)));
+  Show(ShownValue(std::ceil(_animatedCoinValue)));
 }

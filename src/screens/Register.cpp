@@ -18,6 +18,7 @@
 #include "screens/UnlockProgressUI.h"
 #include "screens/UpgradeButton.h"
 #include "screens/UpgradeManager.h"
+#include "screens/UpgradePrices.h"
 #include "screens/WinScreen.h"
 #include "screens/WinScreenStar.h"
 
@@ -33,6 +34,7 @@ void RegisterScreensTypes() {
   TypeRegistry::RegisterComponent<RefillMissilesButton>();
   TypeRegistry::RegisterComponent<UpgradeManager>();
   TypeRegistry::RegisterComponent<UpgradeButton>();
+  TypeRegistry::RegisterAsset<UpgradePrices>();
   TypeRegistry::RegisterComponent<TitleScreen>();
   TypeRegistry::RegisterComponent<PlayScreenUI>();
   TypeRegistry::RegisterComponent<LevelTextUI>();

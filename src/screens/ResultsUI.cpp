@@ -1,5 +1,7 @@
 #include "screens/ResultsUI.h"
 
+#include "platform/core/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

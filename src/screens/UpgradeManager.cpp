@@ -4,25 +4,30 @@
 #include "platform/render/TextLabel.h"
 #include "platform/services/EventChannel.h"
 #include "platform/services/PublisherSdk.h"
+#include "platform/core/Numbers.h"
 #include "screens/UpgradeButton.h"
+#include "screens/UpgradePrices.h"
 
 namespace {
 // One upgrade: its stat, its cap, its price rule and the names it is shown under.
 struct Upgrade {
   int* stat;
   int cap;
-  int (*price)(int);
+  const UpgradePriceRule* price;
   const char* statName;
   const char* notification;
 };
 
 bool Find(const std::string& name, WeaponStats& w, const UpgradeManager& m, Upgrade& out) {
+  const UpgradePrices* p = m.prices.get();
   if (name == "stability")
-    out = {&w.Stability, m.stabilityMaxLevel, &UpgradeManager::StabilityPrice, "Stability", "STABILITY +1"};
+    out = {&w.Stability, m.stabilityMaxLevel, p ? &p->stability : &UpgradePrices::kStability, "Stability", "STABILITY +1"};
   else if (name == "reloadSpeed")
-    out = {&w.ReloadSpeed, m.reloadSpeedMaxLevel, &UpgradeManager::SpeedPrice, "ReloadSpeed", "RELOAD SPEED +1"};
+    out = {&w.ReloadSpeed, m.reloadSpeedMaxLevel, p ? &p->reloadSpeed : &UpgradePrices::kSpeed, "ReloadSpeed",
+           "RELOAD SPEED +1"};
   else if (name == "bulletSpeed")
-    out = {&w.BulletSpeed, m.bulletSpeedMaxLevel, &UpgradeManager::SpeedPrice, "BulletSpeed", "BULLET SPEED +1"};
+    out = {&w.BulletSpeed, m.bulletSpeedMaxLevel, p ? &p->bulletSpeed : &UpgradePrices::kSpeed, "BulletSpeed",
+           "BULLET SPEED +1"};
   else
     return false;
   return true;
@@ -36,8 +41,21 @@ void UpgradeManager::Fields(FieldVisitor& v) {
   Visit(v, "stabilityMaxLevel", stabilityMaxLevel);
   Visit(v, "reloadSpeedMaxLevel", reloadSpeedMaxLevel);
   Visit(v, "bulletSpeedMaxLevel", bulletSpeedMaxLevel);
+  Visit(v, "prices", prices);
   Visit(v, "upgradeNotificationPrefab", upgradeNotificationPrefab);
   Visit(v, "onUpgradeEvent", onUpgradeEvent);
+}
+
+void UpgradeManager::CollectProblems(std::vector<std::string>& out) const {
+  CheckRange(out, "stabilityMaxLevel", stabilityMaxLevel, 1, WeaponStats::kMaxLevel);
+  CheckRange(out, "reloadSpeedMaxLevel", reloadSpeedMaxLevel, 1, WeaponStats::kMaxLevel);
+  CheckRange(out, "bulletSpeedMaxLevel", bulletSpeedMaxLevel, 1, WeaponStats::kMaxLevel);
+}
+
+int UpgradeManager::Price(const std::string& upgradeName, int level) const {
+  WeaponStats w;
+  Upgrade u{};
+  return Find(upgradeName, w, *this, u) ? u.price->Price(level) : 0;
 }
 
 TextLabel* UpgradeManager::upgradeNotificationInstance() const { return _upgradeNotificationInstance.get(); }
@@ -57,7 +75,7 @@ void UpgradeManager::UpdateState() {
     Upgrade u{};
     if (!b.button || !Find(b.name, gm->CurrentWeapon, *this, u)) continue;
     const int level = *u.stat;
-    const int price = u.price(level);
+    const int price = u.price->Price(level);
     b.button->SetIsMaxLevel(level >= u.cap);
     b.button->SetLevelValue(level);
     b.button->SetPriceValue(price);
@@ -72,7 +90,7 @@ void UpgradeManager::OnUpgradeClick(const std::string& upgradeName) {
   if (Find(upgradeName, gm->CurrentWeapon, *this, u)) {
     // The price is worked out here from the stat, not read off a button: a purchase
     // is only made when the balance pays for it and the stat is below its cap.
-    const int price = u.price(*u.stat);
+    const int price = u.price->Price(*u.stat);
     const int balance = gm->playerCoins ? gm->playerCoins->value : 0;
     if (*u.stat >= u.cap || !gm->playerCoins || balance < price) {
       UpdateState();
@@ -81,9 +99,9 @@ void UpgradeManager::OnUpgradeClick(const std::string& upgradeName) {
     // The upgrade is logged before it is paid for, and the new level and the balance
     // are stored by one save: a run stopped at any moment has neither paid for an
     // upgrade it lost nor spent coins its log does not show.
-    *u.stat += 1;
+    *u.stat = std::min(*u.stat + 1, WeaponStats::kMaxLevel);
     PublisherSdk::Get().TrackDesignEvent("Upgrade:" + gm->CurrentWeapon.WeaponId + ":" + u.statName, float(*u.stat));
-    gm->playerCoins->value -= price;
+    gm->playerCoins->value = SaturatingAdd(gm->playerCoins->value, -int64_t(price), 0);
   }
   gm->Save();
   UpdateState();

@@ -9,6 +9,8 @@
 #include "platform/core/GameObject.h"
 
 class EventChannel;
+class UpgradePrices;
+struct UpgradePriceRule;
 class TextLabel;
 class UpgradeButton;
 struct WeaponStats;
@@ -22,15 +24,18 @@ class UpgradeManager : public Behaviour {
   Ref<UpgradeButton> bulletSpeedButton;
   int stabilityMaxLevel = 10;
   int reloadSpeedMaxLevel = 10;
-  int bulletSpeedMaxLevel = 10;
+  int bulletSpeedMaxLevel = 10;  // caps from 1 to WeaponStats::kMaxLevel
+  // The price table (assets/UpgradePrices.json); unset, the game's own prices.
+  AssetRef<UpgradePrices> prices;
   Ref<TextLabel> upgradeNotificationPrefab;
   AssetRef<EventChannel> onUpgradeEvent;
 
-  // The price of the step from `level` to `level` + 1.
-  static int StabilityPrice(int level) { return 50 * level + 50; }
-  static int SpeedPrice(int level) { return 100 * level > 1000 ? 50 * level + 500 : 100 * level; }
+  // The price of the step from `level` to `level` + 1 of "stability", "reloadSpeed"
+  // or "bulletSpeed" (0 for any other name).
+  int Price(const std::string& upgradeName, int level) const;
 
   void Fields(FieldVisitor& v) override;
+  void CollectProblems(std::vector<std::string>& out) const override;
   // The buttons are computed before the first frame, so that none reads a price of 0.
   void Start() override;
 

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/App.h"
+#include "platform/core/Engine.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -149,4 +152,19 @@ TEST(RunEnding, WritesOnAFullDiskFailTheRunAndLeaveNoFile) {
     EXPECT_NE(full.output.find("failed"), std::string::npos) << full.output;
     EXPECT_TRUE(FilesIn(outDir).empty()) << "left behind: " << FilesIn(outDir).front() << "\n" << full.output;
   }
+}
+
+// A scene asked for at run time that cannot be loaded ends the run with a failure and
+// the scene's name, instead of leaving the player on what was left of the old one.
+TEST(RunEnding, ASceneThatCannotBeLoadedEndsTheRun) {
+  TempDir tmp;
+  AppOptions o;
+  o.headless = true;
+  o.seconds = 100;
+  o.scene = "Hop";
+  o.saveDir = tmp.path.string();
+  const int rc = RunApp(o, [&](Engine& engine) {
+    engine.RegisterScene("Hop", [&engine] { engine.LoadScene("Nowhere"); });
+  });
+  EXPECT_EQ(rc, 1);
 }

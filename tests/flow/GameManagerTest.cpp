@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -191,20 +192,53 @@ TEST_F(GameManagerTest, ResetFromTheDebugScreenIsAFreshInstallAtOnce) {
   EXPECT_EQ(gm()->CurrentWeapon.Stability, 1);
 }
 
-TEST_F(GameManagerTest, StoredValuesBelowTheirFloorAreRaised) {
-  PrefsStore::SetInt("LevelIndex", -2);
-  PrefsStore::SetInt("PlayerCoins", -40);
-  PrefsStore::SetInt("WeaponStat_01_Stability", 0);
-  PrefsStore::SetInt("WeaponStat_01_BulletSpeed", -3);
-  PrefsStore::SetInt("WeaponStat_01_ReloadSpeed", 7);
-  PrefsStore::Flush();
-  Restart();
-  EXPECT_EQ(gm()->LevelIndex, 0);
-  EXPECT_EQ(gm()->CurrentWeapon.Stability, 1);
-  EXPECT_EQ(gm()->CurrentWeapon.BulletSpeed, 1);
-  EXPECT_EQ(gm()->CurrentWeapon.ReloadSpeed, 7);
-  EXPECT_EQ(coins->value, -40);  // a balance is not a level: kept as stored
-  EXPECT_NE(gm()->GetLevel(), nullptr);
+// A damaged or hand-edited save is read within the ranges the game works in: a stat
+// far past any cap would make missiles pass through their targets and the price of
+// its next step overflow; a balance below 0 is not one play can reach.
+TEST_F(GameManagerTest, StoredValuesAreHeldToTheirRanges) {
+  struct Case {
+    int level, coins, stability, bulletSpeed, reloadSpeed;  // stored
+    int levelRead, coinsRead, stabilityRead, bulletSpeedRead, reloadSpeedRead;
+  } cases[] = {
+      {-2, -40, 0, -3, 7, 0, 0, 1, 1, 7},
+      {INT_MAX, INT_MAX, INT_MAX, 101, 100, INT_MAX, INT_MAX, WeaponStats::kMaxLevel, WeaponStats::kMaxLevel, 100},
+      {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stability);
+    PrefsStore::SetInt("LevelIndex", c.level);
+    PrefsStore::SetInt("PlayerCoins", c.coins);
+    PrefsStore::SetInt("WeaponStat_01_Stability", c.stability);
+    PrefsStore::SetInt("WeaponStat_01_BulletSpeed", c.bulletSpeed);
+    PrefsStore::SetInt("WeaponStat_01_ReloadSpeed", c.reloadSpeed);
+    PrefsStore::Flush();
+    Restart();
+    EXPECT_EQ(gm()->LevelIndex, c.levelRead);
+    EXPECT_EQ(coins->value, c.coinsRead);
+    EXPECT_EQ(gm()->CurrentWeapon.Stability, c.stabilityRead);
+    EXPECT_EQ(gm()->CurrentWeapon.BulletSpeed, c.bulletSpeedRead);
+    EXPECT_EQ(gm()->CurrentWeapon.ReloadSpeed, c.reloadSpeedRead);
+    EXPECT_NE(gm()->GetLevel(), nullptr);
+  }
+}
+
+// Coins added or spent stop at the ends of the balance's range instead of wrapping: a
+// win on a full wallet keeps it full, and what is saved is that.
+TEST_F(GameManagerTest, CoinArithmeticSaturates) {
+  struct Case {
+    int balance;
+    int add;
+    int after;
+  } cases[] = {
+      {INT_MAX, 465, INT_MAX}, {INT_MAX - 10, INT_MAX, INT_MAX}, {100, -150, 0}, {100, INT_MIN, 0}, {100, 50, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.add));
+    coins->value = c.balance;
+    gm()->AddCoins(c.add);
+    EXPECT_EQ(coins->value, c.after);
+    EXPECT_EQ(PrefsStore::GetInt("PlayerCoins", -1), c.after);
+  }
 }
 
 // A game scene that is the first scene asks for its level while the scene is being

@@ -5,6 +5,12 @@
 #include "screens/ScreensFixture.h"
 #include "screens/UpgradeButton.h"
 #include "screens/UpgradeManager.h"
+#include "screens/UpgradePrices.h"
+
+#include <climits>
+
+#include "TempFolder.h"
+#include "platform/data/AssetDatabase.h"
 
 namespace screenstest {
 namespace {
@@ -96,6 +102,45 @@ TEST_F(UpgradeTest, PricesLevelsAndCapsOnTheButtons) {
       }
     }
   }
+}
+
+// The prices are the shipped data file's: the same table as the game has always had,
+// a tuned table shows on the buttons, prices far up the levels stop at the largest
+// int, and a table that would pay the player is refused with its file and place.
+TEST_F(UpgradeTest, PricesComeFromTheAuthoredTable) {
+  AssetDatabase shipped(AssetDatabase::DefaultRoot(), false);
+  shipped.SetReportToLog(false);
+  const auto* table = shipped.Load<UpgradePrices>("UpgradePrices.json");
+  ASSERT_NE(table, nullptr);
+  for (int level = 1; level <= 30; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(table->stability.Price(level), 50 * level + 50);
+    const int speed = 100 * level > 1000 ? 50 * level + 500 : 100 * level;
+    EXPECT_EQ(table->reloadSpeed.Price(level), speed);
+    EXPECT_EQ(table->bulletSpeed.Price(level), speed);
+  }
+  EXPECT_EQ(table->stability.Price(INT_MAX), INT_MAX);
+  EXPECT_EQ(table->bulletSpeed.Price(INT_MAX), INT_MAX);
+
+  TempFolder folder("prices", {
+      {"Tuned.json", R"({"type": "UpgradePrices", "fields": {"stability": {"perLevel": 10, "base": 5}}})"},
+      {"Paying.json", R"({"type": "UpgradePrices", "fields": {"reloadSpeed": {"perLevel": -100}}})"},
+  });
+  AssetDatabase db(folder.dir.string(), false);
+  db.SetReportToLog(false);
+  auto* tuned = db.Load<UpgradePrices>("Tuned.json");
+  ASSERT_NE(tuned, nullptr);
+  Open(1000, {"01", 3, 3, 3});
+  manager->prices = tuned;
+  manager->UpdateState();
+  EXPECT_EQ(buttons[0]->PriceValue(), 35);   // 10 x 3 + 5
+  EXPECT_EQ(buttons[1]->PriceValue(), 300);  // the field left out keeps the game's price
+  EXPECT_EQ(db.Load<UpgradePrices>("Paying.json"), nullptr);
+  const std::vector<std::string> problems = db.Check("Paying.json");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Paying.json: /fields/reloadSpeed/perLevel: expected a whole number from 0 to 1000000, got -100"),
+            std::string::npos)
+      << problems[0];
 }
 
 TEST_F(UpgradeTest, ABalanceExactlyAtThePriceBuysAndEverythingFollows) {

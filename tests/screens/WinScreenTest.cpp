@@ -1,6 +1,7 @@
 // The win screen on a scene: the show of missiles left, the results panel with its
 // stars, counts and reward, the progress bar, and the next button that pays the
 // reward into the balance once and reloads the scene.
+#include <climits>
 #include <cmath>
 
 #include "projectiles/Bullet.h"
@@ -166,6 +167,20 @@ struct WinScreenLevelTest : WinScreenTest {
     Counters(12, 0, 6, 0, 4.f);
   }
 };
+
+// The reward is summed in 64 bits and held to an int: the unlimited budget of the
+// tutorials (9,999,999) still pays its count, and a budget far past any level's stops
+// at the largest int instead of wrapping to a negative reward.
+TEST(WinScreenReward, LargeCountsDoNotWrapTheReward) {
+  struct Case {
+    float left;
+    int coins;
+  } cases[] = {{9999999.f, 60 + 100 + 225 + 199999980}, {1e9f, INT_MAX}, {3e38f, INT_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    EXPECT_EQ(LevelResults::Compute(12, 0, 6, 0, c.left).coins, c.coins);
+  }
+}
 
 TEST_F(WinScreenLevelTest, TheShowThenNextPaysOnceAndReloads) {
   bullets->value = 4.f;

@@ -586,6 +586,8 @@ void Engine::DoSceneLoad(const std::string& name) {
   if (!codeScene && (!_sceneLoader || (_sceneCheck && !_sceneCheck(name)))) {
     Log::Error("LoadScene: no scene named '" + name + "' (looked for code scenes and assets/scenes/" + name +
                ".json); the current scene stays");
+    ++_failedSceneLoads;
+    _lastFailedScene = name;
     return;
   }
   // Everything not marked to survive goes, with its OnDisable/OnDestroy.
@@ -602,11 +604,17 @@ void Engine::DoSceneLoad(const std::string& name) {
   _activeScene = name;
   auto it = _codeScenes.find(name);
   if (it != _codeScenes.end()) {
+    ++_sceneLoads;
     it->second();
     return;
   }
-  if (_sceneLoader && _sceneLoader(name)) return;
+  if (_sceneLoader && _sceneLoader(name)) {
+    ++_sceneLoads;
+    return;
+  }
   Log::Error("LoadScene: no scene named '" + name + "' (looked for code scenes and assets/scenes/" + name +
              ".json)");
   _activeScene = previous;
+  ++_failedSceneLoads;
+  _lastFailedScene = name;
 }

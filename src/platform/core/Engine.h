@@ -143,6 +143,12 @@ class Engine {
   // Loads at once (start-up, tools and tests). Returns false for an unknown scene.
   bool LoadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return _activeScene; }
+  // Scenes loaded so far (a reload of the same scene counts), and the loads that
+  // failed (no such scene, or a file with problems), with the last one's name: a
+  // runner stops a run that asked for a scene it cannot have.
+  int64_t sceneLoads() const { return _sceneLoads; }
+  int64_t failedSceneLoads() const { return _failedSceneLoads; }
+  const std::string& lastFailedScene() const { return _lastFailedScene; }
   bool sceneLoadPending() const { return !_pendingScene.empty(); }
 
   // ---- objects (used by GameObject and friends) ----
@@ -259,6 +265,9 @@ class Engine {
   std::unordered_map<std::string, std::function<void()>> _codeScenes;
   std::string _pendingScene;
   std::string _activeScene;
+  int64_t _sceneLoads = 0;
+  int64_t _failedSceneLoads = 0;
+  std::string _lastFailedScene;
   bool _shuttingDown = false;
 };
 
