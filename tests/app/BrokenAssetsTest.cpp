@@ -67,8 +67,9 @@ const Shape kShapes[] = {
     {"LateLevelRemoved", "levels/Lookout.json", "@remove", "",
      "GameConfig.json: levels[20].asset: expected a level template file, found no 'levels/Lookout.json'", kLate, 0,
      kLateSkipped},
-    {"LateLevelBudgetPastAnyLevel", "levels/Lookout.json", "\"maxBullets\": 14", "\"maxBullets\": 1000000000",
-     "levels/Lookout.json: /components/0/fields/maxBullets: expected a whole number from -1 to 9999, got 1000000000", kLate, 0,
+    // Digits put before the authored budget: about a billion missiles, whatever the level had.
+    {"LateLevelBudgetPastAnyLevel", "levels/Lookout.json", "\"maxBullets\": ", "\"maxBullets\": 9999999",
+     "levels/Lookout.json: /components/0/fields/maxBullets: expected a whole number from -1 to 9999, got 9999999", kLate, 0,
      kLateSkipped},
     {"LateLevelNavigationTruncated", "levels/navmesh/Lookout.json", "@truncate", "",
      "levels/navmesh/Lookout.json: /: not valid JSON", kLate, 0, kLateSkipped},
