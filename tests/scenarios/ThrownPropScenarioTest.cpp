@@ -1,7 +1,9 @@
-// A thrown prop whose throw ends without a hit, on the authored game scene: the bot
-// plays the last level with the pointer, and as the player runs on to the next stand a
-// rock is thrown at where the player stood. The warning goes when the throw ends, the
-// rock comes to rest on the ground, and the hit labels of the shots that follow stay.
+// The thrown-prop warning on the authored game scene. A throw that ends without a hit:
+// the bot plays the last level with the pointer, and as the player runs on to the next
+// stand a rock is thrown at where the player stood; the warning goes when the throw
+// ends, the rock comes to rest on the ground, and the hit labels of the shots that
+// follow stay. And the warning's layout on the screen shapes a player meets.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,7 +13,10 @@
 #include "flow/Player.h"
 #include "hud/HitUI.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/core/Screen.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextLabel.h"
 #include "platform/render/RenderSystem.h"
 #include "props/DangerUI.h"
 #include "props/Throwable.h"
@@ -103,5 +108,59 @@ TEST(ThrownPropScenario, AThrowThatEndsWithoutAHitTakesItsWarningAndTheRockLies)
   Shot(run, "thrown-prop-ended.png");
   EXPECT_FALSE(danger->warningShown());
 }
+
+// The warning and its arrows are laid out on the interface like the rest of the HUD: on
+// every screen shape the player can meet, the text and each arrow lie inside the window.
+struct WarningLayoutTest : ::testing::TestWithParam<Vec2> {};
+
+// The screen rectangle the label's ink covers, seen through the interface camera.
+bool InkOnScreen(const TextLabel* label, const Camera* ui, std::string& where) {
+  Vec2 lo, hi;
+  label->MeasureInk(lo, hi);
+  const Vec3 p = label->transform()->position();
+  const Vec3 a = ui->WorldToScreenPoint(p + Vec3(lo.x, lo.y, 0.f));
+  const Vec3 b = ui->WorldToScreenPoint(p + Vec3(hi.x, hi.y, 0.f));
+  const float w = float(Screen::width()), h = float(Screen::height());
+  where = "'" + label->text + "' from (" + std::to_string(int(a.x)) + ", " + std::to_string(int(a.y)) + ") to (" +
+          std::to_string(int(b.x)) + ", " + std::to_string(int(b.y)) + ") on " + std::to_string(int(w)) + "x" +
+          std::to_string(int(h));
+  return hi.x > lo.x && std::min(a.x, b.x) >= 0.f && std::max(a.x, b.x) <= w && std::min(a.y, b.y) >= 0.f &&
+         std::max(a.y, b.y) <= h;
+}
+
+TEST_P(WarningLayoutTest, TheWarningAndItsArrowsLieInsideTheWindow) {
+  ScenarioRun run(kSiege, "Game", 0.033f, 1, {0.f, 0.f}, GetParam());
+  run.Run(0.5f);
+  DangerUI* danger = FindObjectOfType<DangerUI>(true);
+  Camera* ui = GameObject::FindWithTag("UICamera")->GetComponent<Camera>();
+  Camera* view = Camera::main();
+  ASSERT_TRUE(danger && ui && view);
+  AssetDatabase* db = run.engine().GetSystem<AssetDatabase>();
+  GameObject* rock = db->InstantiateTemplate("props/ThrowRock.json", Vec3(0.f, 1.f, 20.f), kIdentityQuat);
+  ASSERT_NE(rock, nullptr);
+  danger->Show(rock);
+  // The rock in the middle of the view, then at its left and right edges.
+  const struct {
+    float viewportX;
+    GameObject* shown;
+  } places[] = {{0.5f, danger->content.get()}, {0.05f, danger->leftArrow.get()}, {0.95f, danger->rightArrow.get()}};
+  for (const auto& place : places) {
+    const Ray r = view->ScreenPointToRay({place.viewportX * float(Screen::width()), 0.5f * float(Screen::height())});
+    rock->transform()->SetPosition(r.origin + r.direction * 20.f);
+    run.Run(0.1f);
+    ASSERT_TRUE(place.shown->activeInHierarchy()) << place.shown->name;
+    for (GameObject* g : {danger->content.get(), place.shown}) {
+      std::string where;
+      EXPECT_TRUE(InkOnScreen(g->GetComponent<TextLabel>(), ui, where)) << where;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WarningLayoutTest,
+                         ::testing::Values(Vec2(720.f, 1280.f), Vec2(360.f, 640.f), Vec2(1280.f, 720.f),
+                                           Vec2(1179.f, 2556.f), Vec2(768.f, 1024.f)),
+                         [](const ::testing::TestParamInfo<Vec2>& info) {
+                           return std::to_string(int(info.param.x)) + "x" + std::to_string(int(info.param.y));
+                         });
 
 }  // namespace
