@@ -12,7 +12,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 # Node.js and npm from Debian unless the machine has them from elsewhere already.
-web_pkgs=(emscripten dpkg-dev xz-utils python3)
+web_pkgs=(emscripten dpkg-dev xz-utils python3 python3-fonttools)
 command -v node >/dev/null || web_pkgs+=(nodejs)
 command -v npm >/dev/null || web_pkgs+=(npm)
 for a in "$@"; do

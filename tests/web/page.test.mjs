@@ -268,7 +268,8 @@ async function main() {
         // Turned to landscape: the canvas takes the new shape and the game's view with it.
         const land = { ...PHONE, width: 851, height: 393, isLandscape: true };
         await page.setViewport(land);
-        await sleep(1500);
+        await page.waitForFunction('canvas.width === 2553 && canvas.height === 1179', { timeout: 15000 }).catch(() => {});
+        await waitFor(page, (a) => a.aim && Math.abs(a.aim[0] - 2553 / 2) < 3, 10000, 'the view to follow').catch(() => {});
         const c2 = await page.evaluate(() => [canvas.width, canvas.height]);
         check(c2[0] === 2553 && c2[1] === 1179, `landscape: the canvas is ${c2} (expected 2553,1179)`);
         const a2 = await aim(page);
@@ -283,16 +284,18 @@ async function main() {
         let emulated = true;
         await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }).catch(() => { emulated = false; });
         if (check(emulated, 'the browser emulates safe-area insets')) {
-          await sleep(800);
-          const sc = await page.evaluate(() => window.chromashot.screen());
           const want = [insets.left * 3, insets.top * 3, insets.right * 3, insets.bottom * 3];
+          await page.waitForFunction((w) => JSON.stringify(window.chromashot.screen().safeArea) === w,
+                                     { timeout: 10000 }, JSON.stringify(want)).catch(() => {});
+          await sleep(300);  // the layout follows in the next frame
+          const sc = await page.evaluate(() => window.chromashot.screen());
           check(JSON.stringify(sc.safeArea) === JSON.stringify(want),
                 `the game's safe area is the page's insets times the pixel ratio: ${sc.safeArea} (expected ${want})`);
           await page.screenshot({ path: path.join(opt.shots, 'landscape-safe-area.png') });
           await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
         }
         await page.setViewport(PHONE);
-        await sleep(1000);
+        await page.waitForFunction('canvas.width === 1179 && canvas.height === 2553', { timeout: 15000 }).catch(() => {});
         const c3 = await page.evaluate(() => [canvas.width, canvas.height]);
         check(c3[0] === 1179 && c3[1] === 2553, `back to portrait: the canvas is ${c3}`);
 
