@@ -203,6 +203,7 @@ Options:
                         (default: $XDG_DATA_HOME/chromashot or ~/.local/share/chromashot)
   --script FILE         play timed pointer input from FILE, one event a line:
                           TIME press X Y | TIME move X Y | TIME release
+                          | TIME key NAME (escape, space, f1, a, 0, ...)
                         TIME in seconds of unscaled time, X Y in pixels from the
                         bottom-left corner; '#' starts a comment line
   --record FILE         write the pointer input of this run to FILE, in that format

@@ -295,7 +295,7 @@ TEST(AppBinary, MalformedScriptNamesFileAndLine) {
   WriteFile(script, "0.1 press 10 10\n0.2 drag 20 20\n");
   RunResult r = RunBinary("--headless --frames 5 --save-dir '" + tmp.path.string() + "' --script '" + script.string() + "'", tmp.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find(script.string() + ":2: expected 'press', 'move' or 'release', got 'drag'"), std::string::npos)
+  EXPECT_NE(r.output.find(script.string() + ":2: expected 'press', 'move', 'release' or 'key', got 'drag'"), std::string::npos)
       << r.output;
 }
 

@@ -59,6 +59,23 @@ std::string Fixed(double v, int decimals) {
   if (s == "-0") s = "0";
   return s;
 }
+
+// Script names of the keys, in the order of the Key enumeration after None.
+std::string KeyName(Key k) {
+  static const char* const named[] = {"escape", "space", "return", "tab", "backspace", "up", "down", "left", "right"};
+  const int i = int(k);
+  if (i >= int(Key::Escape) && i <= int(Key::Right)) return named[i - int(Key::Escape)];
+  if (i >= int(Key::F1) && i <= int(Key::F12)) return "f" + std::to_string(i - int(Key::F1) + 1);
+  if (i >= int(Key::A) && i <= int(Key::Z)) return std::string(1, char('a' + (i - int(Key::A))));
+  if (i >= int(Key::Num0) && i <= int(Key::Num9)) return std::string(1, char('0' + (i - int(Key::Num0))));
+  return "none";
+}
+
+Key KeyFromName(const std::string& name) {
+  for (int i = int(Key::Escape); i < int(Key::Count); ++i)
+    if (KeyName(Key(i)) == name) return Key(i);
+  return Key::None;
+}
 }  // namespace
 
 // With fixed frames the engine's float clock drifts from the frame count times the
@@ -98,7 +115,7 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
       return fail("expected a time of at most " + Fixed(kMaxScriptTime, 0) + " s (a day)" + got(0));
     if (e.time < lastTime)
       return fail("expected a time >= " + Fixed(lastTime, 6) + " (times never go backwards)" + got(0));
-    if (tok.size() < 2) return fail("expected 'press X Y', 'move X Y' or 'release' after the time");
+    if (tok.size() < 2) return fail("expected 'press X Y', 'move X Y', 'release' or 'key NAME' after the time");
     const std::string& verb = tok[1];
     size_t want = 0;
     if (verb == "press") {
@@ -110,8 +127,14 @@ bool ParseInputScript(const std::string& text, const std::string& fileName, std:
     } else if (verb == "release") {
       e.type = ScriptEvent::Type::Release;
       want = 2;
+    } else if (verb == "key") {
+      e.type = ScriptEvent::Type::Key;
+      want = 3;
+      if (tok.size() < 3) return fail("expected 'key NAME' with the name of a key (escape, space, f1, a, 0, ...)");
+      e.key = KeyFromName(tok[2]);
+      if (e.key == Key::None) return fail("expected the name of a key (escape, space, f1, a, 0, ...)" + got(2));
     } else {
-      return fail("expected 'press', 'move' or 'release'" + got(1));
+      return fail("expected 'press', 'move', 'release' or 'key'" + got(1));
     }
     if (want == 4) {
       if (tok.size() < 4) return fail("expected '" + verb + " X Y' with X and Y in pixels");
@@ -151,6 +174,7 @@ std::string FormatScriptLine(const ScriptEvent& e) {
     case ScriptEvent::Type::Press: return s + " press " + Fixed(e.x, 3) + " " + Fixed(e.y, 3);
     case ScriptEvent::Type::Move: return s + " move " + Fixed(e.x, 3) + " " + Fixed(e.y, 3);
     case ScriptEvent::Type::Release: return s + " release";
+    case ScriptEvent::Type::Key: return s + " key " + KeyName(e.key);
   }
   return s;
 }
@@ -189,6 +213,13 @@ void ScriptPlayer::Poll(InputSystem& input) {
       case ScriptEvent::Type::Release:
         ev.type = InputEvent::Type::MouseUp;
         ev.position = {_lastX, _lastY};
+        break;
+      case ScriptEvent::Type::Key:
+        // Down and up in the same frame: the frame sees the key go down.
+        ev.type = InputEvent::Type::KeyDown;
+        ev.key = e.key;
+        input.Push(ev);
+        ev.type = InputEvent::Type::KeyUp;
         break;
     }
     input.Push(ev);

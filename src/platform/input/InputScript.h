@@ -3,12 +3,15 @@
 //   TIME press X Y     the primary pointer goes down at (X, Y)
 //   TIME move X Y      it moves to (X, Y)
 //   TIME release       it comes up where it is
+//   TIME key NAME      a key is pressed and let go in one frame (escape, space,
+//                      return, tab, backspace, up, down, left, right, f1..f12,
+//                      a..z, 0..9)
 //
 // TIME is seconds of unscaled time since start-up, X and Y pixels from the bottom-left
 // corner. Blank lines and lines starting with '#' are ignored. Times never go
-// backwards. A script plays as mouse input through the InputSystem queue, and the
-// recorder writes what the primary pointer did (mouse or first finger) in the same
-// format, so a recorded session replays exactly.
+// backwards. A script plays as mouse and key input through the InputSystem queue, and
+// the recorder writes what the primary pointer did (mouse or first finger) in the same
+// format, so a recorded session replays exactly (keys are not recorded).
 #pragma once
 
 #include <string>
@@ -17,10 +20,11 @@
 #include "platform/input/Input.h"
 
 struct ScriptEvent {
-  enum class Type { Press, Move, Release };
+  enum class Type { Press, Move, Release, Key };
   double time = 0.0;
   Type type = Type::Move;
-  float x = 0.f, y = 0.f;  // unused by Release
+  float x = 0.f, y = 0.f;  // unused by Release and Key
+  Key key = Key::None;     // Key only
   bool operator==(const ScriptEvent&) const = default;
 };
 

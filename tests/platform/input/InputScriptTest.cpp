@@ -36,8 +36,8 @@ TEST(InputScript, MalformedLinesNameFileLineAndExpectation) {
       {"-1 press 1 2\n", "s.txt:1: expected a time in seconds (a number >= 0), got '-1'"},
       {"nan press 1 2\n", "s.txt:1: expected a time in seconds (a number >= 0), got 'nan'"},
       {"0.1 press 1 2\n\n0.05 release\n", "s.txt:3: expected a time >= 0.1 (times never go backwards), got '0.05'"},
-      {"1\n", "s.txt:1: expected 'press X Y', 'move X Y' or 'release' after the time"},
-      {"1 tap 3 4\n", "s.txt:1: expected 'press', 'move' or 'release', got 'tap'"},
+      {"1\n", "s.txt:1: expected 'press X Y', 'move X Y', 'release' or 'key NAME' after the time"},
+      {"1 tap 3 4\n", "s.txt:1: expected 'press', 'move', 'release' or 'key', got 'tap'"},
       {"1 press 3\n", "s.txt:1: expected 'press X Y' with X and Y in pixels"},
       {"1 move x 4\n", "s.txt:1: expected X in pixels (a number), got 'x'"},
       {"1 move 3 4px\n", "s.txt:1: expected Y in pixels (a number), got '4px'"},
@@ -71,7 +71,7 @@ TEST(InputScript, ControlBytesAndHugeWordsStayShortAndVisibleInTheMessage) {
   std::string error;
   const std::string nul = std::string("1 pr\0ess 3 4\n", 14);
   EXPECT_FALSE(ParseInputScript(nul, "s.txt", events, error));
-  EXPECT_EQ(error, "s.txt:1: expected 'press', 'move' or 'release', got 'pr\\x00ess'");
+  EXPECT_EQ(error, "s.txt:1: expected 'press', 'move', 'release' or 'key', got 'pr\\x00ess'");
   EXPECT_EQ(error.find('\0'), std::string::npos);
 
   const std::string huge = "1 " + std::string(1 << 20, 'a') + "z 3 4\n";
@@ -168,4 +168,47 @@ TEST(InputScript, RecordingWritesFrameTimesAsTheScriptHadThemDespiteClockDrift) 
     EXPECT_EQ(recorder.Text(), c.script);
     input->RemoveSource(&player);
   }
+}
+
+TEST(InputScript, KeysAreNamedPlayedInOneFrameAndNotRecorded) {
+  const std::string text =
+      "0.5 key escape\n"
+      "0.75 key f3\n"
+      "1 key a\n"
+      "1.25 key 0\n";
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript(text, "k.txt", events, error)) << error;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].type, ScriptEvent::Type::Key);
+  EXPECT_EQ(events[0].key, Key::Escape);
+  EXPECT_EQ(events[1].key, Key::F3);
+  EXPECT_EQ(events[2].key, Key::A);
+  EXPECT_EQ(events[3].key, Key::Num0);
+  EXPECT_EQ(FormatInputScript(events), text);
+  const std::pair<const char*, const char*> bad[] = {
+      {"1 key\n", "k.txt:1: expected 'key NAME' with the name of a key (escape, space, f1, a, 0, ...)"},
+      {"1 key esc\n", "k.txt:1: expected the name of a key (escape, space, f1, a, 0, ...), got 'esc'"},
+      {"1 key none\n", "k.txt:1: expected the name of a key (escape, space, f1, a, 0, ...), got 'none'"},
+      {"1 key escape now\n", "k.txt:1: expected the end of the line after 'key', got 'now'"},
+  };
+  for (auto [line, message] : bad) {
+    std::vector<ScriptEvent> out;
+    EXPECT_FALSE(ParseInputScript(line, "k.txt", out, error)) << line;
+    EXPECT_EQ(error, message);
+  }
+
+  Engine engine(EngineSettings{0, 1.f / 60.f});
+  auto* input = engine.AddSystem<InputSystem>();
+  ScriptPlayer player(events);
+  input->AddSource(&player);
+  InputRecorder recorder(*input);
+  std::vector<int> escapeFrames;
+  for (int f = 1; f <= 40; ++f) {
+    engine.Frame();
+    if (Input::GetKeyDown(Key::Escape)) escapeFrames.push_back(f);
+    EXPECT_FALSE(Input::GetKey(Key::Escape)) << "held past its frame at " << f;
+  }
+  EXPECT_EQ(escapeFrames, std::vector<int>{30});
+  EXPECT_EQ(recorder.Text(), "");
 }
