@@ -32,6 +32,7 @@ RANDOM=${KILL_SEED:-1}
 expected=0   # the level index the save must have reached at least
 coins=0      # the balance before the last run
 failscreen="$(dirname "$0")/../assets/templates/screens/FailScreen.json"
+prices="$(dirname "$0")/../assets/UpgradePrices.json"
 for ((k = 1; k <= kills; ++k)); do
   "$bin" --headless --fixed-dt 0.02 --seed "$k" --bot --save-dir "$save" > "$work/run.log" 2>&1 &
   pid=$!
@@ -56,14 +57,26 @@ for ((k = 1; k <= kills; ++k)); do
   # nothing); it is read here and cleared for the next run.
   read -r level balance spent < <(python3 -c '
 import json, os, sys
-state, log, failscreen = sys.argv[1:4]
+state, log, failscreen, prices = sys.argv[1:5]
 p = json.load(open(state)).get("preferences", {})
 
-# The upgrade panel prices a step by the level the stat has before it is bought.
+# The upgrade panel prices a step by the level the stat has before it is bought, by
+# the authored price table (a line in the level, and a second one past "above").
+rules = {"Stability": {"perLevel": 50, "base": 50}, "ReloadSpeed": {"perLevel": 100, "above": 1000, "perLevelAbove": 50, "baseAbove": 500}}
+rules["BulletSpeed"] = rules["ReloadSpeed"]
+try:
+    fields = json.load(open(prices)).get("fields", {})
+    for stat, key in (("Stability", "stability"), ("ReloadSpeed", "reloadSpeed"), ("BulletSpeed", "bulletSpeed")):
+        if key in fields:
+            rules[stat] = fields[key]
+except (OSError, ValueError, AttributeError):
+    pass
 def price(stat, level):
-    if stat == "Stability":
-        return 50 * level + 50
-    return 50 * level + 500 if 100 * level > 1000 else 100 * level
+    r = rules.get(stat, {})
+    first = r.get("perLevel", 0) * level + r.get("base", 0)
+    if r.get("above", 0) > 0 and first > r["above"]:
+        return r.get("perLevelAbove", 0) * level + r.get("baseAbove", 0)
+    return first
 
 refill = 50  # the fail screen default, unless its template sets another
 try:
@@ -86,7 +99,7 @@ if os.path.exists(log):
         elif e.get("event") == "LevelFailed":
             spent += refill
     os.remove(log)
-print(p.get("LevelIndex", 0), p.get("PlayerCoins", 0), spent)' "$work/state.json" "$save/analytics.jsonl" "$failscreen") ||
+print(p.get("LevelIndex", 0), p.get("PlayerCoins", 0), spent)' "$work/state.json" "$save/analytics.jsonl" "$failscreen" "$prices") ||
     { echo "kill-test: kill $k: no state dump"; exit 1; }
   if ((level < expected)); then
     echo "kill-test: kill $k: the save went back to level $level after level $((expected - 1)) was reported won"; exit 1

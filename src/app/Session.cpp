@@ -357,8 +357,16 @@ int Session::Finish() {
   }
   // Progress that could not be written was said when it happened; the run must not
   // end as if all were well.
-  if (PrefsStore::WriteFailures() > 0 || PublisherSdk::Get().WriteFailures() > 0) {
-    Log::Error("chromashot: " + std::to_string(PrefsStore::WriteFailures() + PublisherSdk::Get().WriteFailures()) +
+  // Saves of progress and analytics records are told apart: a full disk that only
+  // stopped the analytics log has not lost progress.
+  const int saves = PrefsStore::WriteFailures(), records = PublisherSdk::Get().WriteFailures();
+  if (records > 0) {
+    Log::Error("chromashot: " + std::to_string(records) + " analytics record(s) could not be written in this run (see above); " +
+               (saves > 0 ? "progress could not all be saved either" : "progress was saved"));
+    _failed = true;
+  }
+  if (saves > 0) {
+    Log::Error("chromashot: " + std::to_string(saves) +
                " save(s) could not be written in this run (see above)");
     _failed = true;
   }

@@ -28,6 +28,8 @@ struct AnalyticsEvent {
 class PublisherSdk final : public EngineSystem {
  public:
   static constexpr const char* kLogFileName = "analytics.jsonl";
+  // The log before its last start (see maxLogBytes).
+  static constexpr const char* kOlderLogFileName = "analytics.1.jsonl";
 
   // The engine's SDK, added on first use.
   static PublisherSdk& Get();
@@ -36,6 +38,13 @@ class PublisherSdk final : public EngineSystem {
   float initializeDelay = 0.3f;
   // Never initialise (a slow or failing SDK).
   bool neverInitialize = false;
+  // The log's bound: past it the log starts again and the older part is kept as
+  // kOlderLogFileName, so the two take at most twice this (a level writes about 460
+  // bytes: 1 MB is some 2,000 levels).
+  uint64_t maxLogBytes = uint64_t(1) << 20;
+  // The room the log leaves free on its disk for the save beside it (a save and its
+  // temporary copy take two blocks): below it the log stops writing.
+  uint64_t reserveBytes = uint64_t(32) << 10;
 
   void BeginFrame() override;
 
@@ -61,11 +70,15 @@ class PublisherSdk final : public EngineSystem {
   // so a run of thousands of levels does not grow with them.
   static constexpr size_t kEventsInMemory = 2048;
   const std::vector<AnalyticsEvent>& events() const { return _events; }
-  // Records that could not be appended to the log file in this run.
+  // Records that could not be appended to the log file in this run (a write that
+  // failed; not those left out to keep room for the save).
   int WriteFailures() const { return _writeFailures; }
+  // Records left out of the log in this run to keep room for the save.
+  int SkippedRecords() const { return _skipped; }
 
  private:
   void Record(AnalyticsEvent e);
+  void WriteToLog(const std::string& line);
 
   bool _initialized = false;
   bool _analyticsInitialized = false;
@@ -80,4 +93,7 @@ class PublisherSdk final : public EngineSystem {
   std::vector<AnalyticsEvent> _events;
   bool _writeFailureReported = false;
   int _writeFailures = 0;
+  bool _skipReported = false;
+  int _skipped = 0;
+  int64_t _logBytes = -1;  // the current log's size, read at the first record
 };
