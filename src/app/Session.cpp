@@ -282,7 +282,9 @@ void Session::Frame(float realDeltaTime) {
   const bool drawn = _render && _render->hasDevice() && _render->drawing();
   const double renderMs = drawn ? _render->stats().seconds * 1e3 : 0.0;
   f.simulationMs = std::max(0.0, frameMs - renderMs);
-  if (cpuStart >= 0.0 && cpuEnd >= 0.0) f.simulationCpuMs = std::max(0.0, cpuEnd - cpuStart - renderMs);
+  const double renderCpuMs = drawn ? _render->stats().cpuSeconds * 1e3 : 0.0;
+  if (cpuStart >= 0.0 && cpuEnd >= 0.0 && renderCpuMs >= 0.0)
+    f.simulationCpuMs = std::max(0.0, cpuEnd - cpuStart - renderCpuMs);
   if (drawn) {
     const auto wait = std::chrono::steady_clock::now();
     _render->WaitForDrawing();

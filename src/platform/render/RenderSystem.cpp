@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
@@ -1553,6 +1554,13 @@ void RenderSystem::Render() {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
+  // This thread's CPU time too: the frame report takes the render phase's own work out
+  // of the simulation's (a threaded driver's wait is no work of this thread).
+  auto cpuNow = [] {
+    timespec t{};
+    return clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0 ? double(t.tv_sec) + double(t.tv_nsec) * 1e-9 : -1.0;
+  };
+  const double cpuStart = cpuNow();
   _counted = _countFragments && GLApi::kCountsFragments;
   if (_counted) {
     if (!im.fragmentQuery) glGenQueries(1, &im.fragmentQuery);
@@ -1561,6 +1569,8 @@ void RenderSystem::Render() {
   DrawFrame();
   if (_counted) glEndQuery(GLApi::kFragmentsPassed);
   _stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpuEnd = cpuNow();
+  if (cpuStart >= 0.0 && cpuEnd >= 0.0) _stats.cpuSeconds = cpuEnd - cpuStart;
 }
 
 void RenderSystem::DrawFrame() {

@@ -32,8 +32,10 @@ struct RenderStats {
   int cameras = 0;
   int culled = 0;  // mesh renderers left out of a pass: wholly outside its view
   // Wall-clock time the render phase took on this thread (the driver may still be
-  // drawing: a read-back waits for it).
+  // drawing: a read-back waits for it), and this thread's CPU time in it (negative
+  // where the platform cannot tell).
   double seconds = 0.0;
+  double cpuSeconds = -1.0;
 };
 
 class RenderSystem : public EngineSystem {
