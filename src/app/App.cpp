@@ -22,6 +22,7 @@
 #include "flow/Loader.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Validate.h"
+#include "app/LayoutCheck.h"
 
 namespace {
 // Scenes built in code rather than read from assets/scenes/.
@@ -133,6 +134,7 @@ int AppMain(const std::vector<std::string>& args) {
     case AppOptions::Command::Help: std::fputs(HelpText().c_str(), stdout); return 0;
     case AppOptions::Command::Validate: return RunValidate(cl.options);
     case AppOptions::Command::BakeNav: return RunBakeNav(cl.options);
+    case AppOptions::Command::LayoutCheck: return LayoutCheckMain(cl.options);
     case AppOptions::Command::Play: break;
   }
   return RunApp(cl.options);

@@ -49,6 +49,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   } else if (!args.empty() && args[0] == "bake-nav") {
     o.command = AppOptions::Command::BakeNav;
     i = 1;
+  } else if (!args.empty() && args[0] == "layout-check") {
+    o.command = AppOptions::Command::LayoutCheck;
+    i = 1;
   }
 
   for (; i < args.size(); ++i) {
@@ -161,6 +164,26 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return bad("a size in pixels, WIDTHxHEIGHT, each 1 to 16384 (e.g. 720x1280)");
       o.width = w;
       o.height = h;
+    } else if (flag == "--safe-area") {
+      if (!take("L,T,R,B")) return missing("insets in pixels, LEFT,TOP,RIGHT,BOTTOM (e.g. 0,47,0,34)");
+      int v[4] = {0, 0, 0, 0};
+      size_t start = 0;
+      bool good = true;
+      for (int k = 0; k < 4 && good; ++k) {
+        const size_t comma = value.find(',', start);
+        const bool last = k == 3;
+        if (last != (comma == std::string::npos)) good = false;
+        const std::string part = value.substr(start, last ? std::string::npos : comma - start);
+        good = good && ParseInt(part, v[k]) && v[k] >= 0 && v[k] <= kMaxSize;
+        start = comma + 1;
+      }
+      if (!good) return bad("insets in pixels, LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384 (e.g. 0,47,0,34)");
+      o.safeLeft = v[0], o.safeTop = v[1], o.safeRight = v[2], o.safeBottom = v[3];
+    } else if (flag == "--sheet") {
+      if (o.command != AppOptions::Command::LayoutCheck) return fail("--sheet belongs to 'chromashot layout-check'");
+      if (!take("FILE")) return missing("a PNG file for the contact sheet");
+      if (value.empty()) return bad("a file name");
+      o.sheet = value;
     } else if (flag.rfind("-", 0) == 0) {
       return fail("unknown option '" + Quoted(flag, 60) + "'");
     } else if ((o.command == AppOptions::Command::Validate || o.command == AppOptions::Command::BakeNav) &&
@@ -172,6 +195,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   if (o.frames >= 0 && o.seconds >= 0.0) return fail("--frames and --seconds cannot be used together");
+  if (o.safeLeft + o.safeRight >= o.width || o.safeTop + o.safeBottom >= o.height)
+    return fail("--safe-area leaves nothing of the " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                " view: the insets must be smaller than the size");
   // Recording into the file being played would destroy the script.
   if (!o.script.empty() && o.script == o.record) return fail("--record would overwrite the --script file '" + o.script + "'");
   if (!o.script.empty() && o.script == o.audioOut)
@@ -183,6 +209,7 @@ std::string HelpText() {
   return R"(Usage: chromashot [options]
        chromashot validate [DIR]
        chromashot bake-nav [DIR]
+       chromashot layout-check [--sheet FILE]
 
 Plays Chromashot in a window (720x1280, portrait). Press and drag to aim, release to
 fire. Escape pauses the game (its pause screen quits), closing the window quits; F3 shows or hides the statistics.
@@ -236,6 +263,9 @@ Options:
                         missile, the crosshair, the HUD), or not; stored with the
                         settings, as the pause screen's switch does
   --size WxH            window or offscreen size in pixels (default 720x1280)
+  --safe-area L,T,R,B   keep buttons and text this many pixels from the left, top,
+                        right and bottom edges, as a notch or a system bar would
+                        (default 0,0,0,0; the browser gives its own)
   --verbose             log more
   --help                show this text
 
@@ -246,6 +276,13 @@ Commands:
                         ahead, into DIR/navmesh/baked (default: the assets folder),
                         and remove the baked meshes no level uses (validate tells
                         when a level's ground, obstacles or agent settings changed)
+  layout-check [--sheet FILE]
+                        open every screen at every screen shape of the check
+                        (phones, a tablet, landscape, desktop windows) and check
+                        that buttons and text stay inside the safe area, do not
+                        overlap, are big enough for a thumb and read against what
+                        is behind them; exits 1 naming screen, shape, element and
+                        rule; --sheet writes one PNG of every screen at every shape
 
 Exit status: 0 on a normal end or quit, 1 when the run failed (a screenshot, the
 state dump or the audio file could not be written, validation found problems), 2

@@ -18,7 +18,7 @@ struct ScreenshotRequest {
 };
 
 struct AppOptions {
-  enum class Command { Play, Validate, BakeNav, Help };
+  enum class Command { Play, Validate, BakeNav, LayoutCheck, Help };
   Command command = Command::Play;
 
   bool headless = false;
@@ -42,6 +42,10 @@ struct AppOptions {
   int botLevels = 0;    // levels the bot plays before the run ends; 0: no limit
   std::string botSkill = "perfect";  // the bot's skill profile: perfect, regular or novice
   int width = kDefaultWidth, height = kDefaultHeight;
+  // --safe-area L,T,R,B: insets in pixels no button or text may enter (a notch, a
+  // rounded corner, a system bar); all 0 unless given.
+  int safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;
+  std::string sheet;  // `chromashot layout-check --sheet FILE`: the contact sheet
   bool verbose = false;
   std::string validateDir;  // `chromashot validate [DIR]` or `bake-nav [DIR]`; empty: the assets folder
 };

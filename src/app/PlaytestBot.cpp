@@ -142,6 +142,23 @@ std::string PlaytestBot::FormatSummary(const std::vector<LevelResult>& results) 
   return buf;
 }
 
+Vec2 PlaytestBot::PointOffTheInterface() {
+  const float w = float(Screen::width()), h = float(Screen::height());
+  const Vec2 centre{w * 0.5f, h * 0.5f};
+  const GameObject* ui = GameObject::FindWithTag("UICamera");
+  Camera* cam = ui ? ui->GetComponent<Camera>() : nullptr;
+  if (!cam) return centre;
+  const Vec2 tries[] = {{0.5f, 0.5f}, {0.5f, 0.62f}, {0.5f, 0.72f}, {0.3f, 0.62f}, {0.7f, 0.62f}, {0.5f, 0.38f}};
+  for (const Vec2& t : tries) {
+    const Vec2 at{w * t.x, h * t.y};
+    RaycastHit hit;
+    if (!Physics::Raycast(cam->ScreenPointToRay(at), hit, cam->farClipPlane, cam->cullingMask,
+                          QueryTriggerInteraction::Collide))
+      return at;
+  }
+  return centre;
+}
+
 void PlaytestBot::StartLevel(GameScene* scene) {
   _scene = scene;
   _outcome.clear();
@@ -377,7 +394,7 @@ void PlaytestBot::PlayLevel(InputSystem& input, GameScene* scene, AimController*
       return;
     }
     if (_phase == Phase::Waiting && now - _phaseSince > 0.5f) {
-      Press(input, center);
+      Press(input, PointOffTheInterface());
       _phase = Phase::Tapped;
       _phaseSince = now;
     } else if (_phase == Phase::Tapped) {

@@ -94,6 +94,10 @@ class PlaytestBot : public EngineSystem, public InputSource {
   // "level 3: won, 4 shots, 1 missed, 9.87 s, +260 coins, balance 380"
   static std::string FormatLine(const LevelResult& r);
   // "bot: 5 levels, 4 won, 1 lost, 0 timed out, 23 shots, 4 missed"
+  // A point of the view where a tap reaches the game, not the interface: the centre
+  // unless a button or panel of the interface is there (the title's upgrade cards
+  // stand in the middle of a landscape window).
+  static Vec2 PointOffTheInterface();
   static std::string FormatSummary(const std::vector<LevelResult>& results);
   // What a player sees of the aim right now, as JSON, for a test that plays with real
   // touches (the browser page's): {"scene", "playing", "firstTouch", "outcome",

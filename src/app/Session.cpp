@@ -127,6 +127,7 @@ int Session::Create() {
     };
   }
   Screen::SetSize(o.width, o.height);
+  Screen::SetSafeArea({o.safeLeft, o.safeTop, o.safeRight, o.safeBottom});
 
   if (!o.script.empty()) {
     _player = std::make_unique<ScriptPlayer>(std::move(script));

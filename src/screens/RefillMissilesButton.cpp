@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/PriceColor.h"
 #include "platform/render/TextLabel.h"
 
 void RefillMissilesButton::Fields(FieldVisitor& v) {
@@ -32,6 +33,6 @@ void RefillMissilesButton::Refresh() {
   for (const Ref<TextLabel>& r : priceTexts)
     if (TextLabel* t = r.get()) {
       t->SetText(std::to_string(_priceValue));
-      t->color = _affordable ? Color::White() : Color(1.f, 0.f, 0.f, 1.f);
+      t->color = _affordable ? Color::White() : UnaffordablePriceColor();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/PriceColor.h"
 #include "platform/input/Input.h"
 #include "platform/render/TextLabel.h"
 #include "platform/services/Haptics.h"
@@ -56,7 +57,7 @@ void UpgradeButton::UpdateState() {
   if (GameObject* a = upgradeArrow.get()) a->SetActive(!_isMaxLevel && _canAffordIt);
   if (TextLabel* t = priceText.get()) {
     if (!_isMaxLevel) t->SetText(std::to_string(_priceValue));
-    t->color = _canAffordIt ? Color::White() : Color(1.f, 0.f, 0.f, 1.f);
+    t->color = _canAffordIt ? Color::White() : UnaffordablePriceColor();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/CameraBillboard.h"
 #include "ui/Clickable.h"
 #include "ui/ClickableWithFeedback.h"
+#include "ui/ClipToRange.h"
 #include "ui/PlayChildFeedbackByName.h"
 #include "ui/InterfaceScale.h"
 #include "ui/ScreenAnchor.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<InterfaceScale>();
   TypeRegistry::RegisterComponent<ScreenCover>();
   TypeRegistry::RegisterComponent<ScreenFit>();
+  TypeRegistry::RegisterComponent<ClipToRange>();
   TypeRegistry::RegisterComponent<CameraBillboard>();
   TypeRegistry::RegisterComponent<Spinning>();
   TypeRegistry::RegisterComponent<AutoDestroy>();

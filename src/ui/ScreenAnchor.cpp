@@ -22,10 +22,12 @@ void ScreenAnchor::Awake() {
 void ScreenAnchor::Start() {
   FindCamera();
   if (Camera* cam = _camera.get(); cam && lookAtCamera) transform()->LookAt(cam->transform()->position());
-  Layout();
+  if (!onlyAtStart) Layout();
 }
 
-void ScreenAnchor::Update() { Layout(); }
+void ScreenAnchor::Update() {
+  if (!onlyAtStart) Layout();
+}
 
 void ScreenAnchor::Layout() {
   Camera* cam = _camera.get();
@@ -36,20 +38,31 @@ void ScreenAnchor::Layout() {
   Transform* t = transform();
   Vec3 p = t->position();
   const Vec3 before = p;
+  if (!_recorded) {
+    _recorded = true;
+    _authored = Vec2(p);
+  }
+  const bool hasWide = Used(wideTop) || Used(wideBottom) || Used(wideLeft) || Used(wideRight);
+  const int mode = hasWide && (tr.x - bl.x) > (tr.y - bl.y) ? 1 : 0;
+  const float toTop = mode ? wideTop : top, toBottom = mode ? wideBottom : bottom;
+  const float toLeft = mode ? wideLeft : left, toRight = mode ? wideRight : right;
+  // Turned the other way: an axis this set leaves alone goes back to where it was authored.
+  if (_mode >= 0 && mode != _mode) p = Vec3(_authored, p.z);
+  _mode = mode;
   // Half the top edge's height above the screen's centre line: measured from the
   // centre, so a camera placed away from the origin lays out the same.
   if (Used(verticalCenter)) {
     const float centre = (tr.y + bl.y) * 0.5f;
     p.y = centre + (tr.y - centre) * 0.5f - verticalCenter;
   }
-  if (Used(top))
-    p.y = tr.y - top;
-  else if (Used(bottom))
-    p.y = bl.y + bottom;
-  if (Used(left))
-    p.x = bl.x + left;
-  else if (Used(right))
-    p.x = tr.x - right;
+  if (Used(toTop))
+    p.y = tr.y - toTop;
+  else if (Used(toBottom))
+    p.y = bl.y + toBottom;
+  if (Used(toLeft))
+    p.x = bl.x + toLeft;
+  else if (Used(toRight))
+    p.x = tr.x - toRight;
   // Writing an unchanged position would still mark the subtree dirty every frame.
   if (p != before) t->SetPosition(p);
   if (lookAtCamera) t->LookAt(cam->transform()->position());

@@ -23,6 +23,15 @@ class ScreenAnchor : public Behaviour {
   float verticalCenter = -1.f;  // below half the top edge's height
   bool lookAtCamera = false;
   bool safeArea = true;  // measure from the safe area's edges, not the window's
+  // Lay out only when created, then leave the object to its own motion (a
+  // notification that rises from where it appeared).
+  bool onlyAtStart = false;
+  // Distances used instead of top, bottom, left and right while the safe area is
+  // wider than tall (landscape), when any of them is set; -1 as above.
+  float wideTop = -1.f;
+  float wideBottom = -1.f;
+  float wideLeft = -1.f;
+  float wideRight = -1.f;
 
   void Fields(FieldVisitor& v) override {
     Visit(v, "viewCamera", viewCamera);
@@ -34,6 +43,11 @@ class ScreenAnchor : public Behaviour {
     Visit(v, "verticalCenter", verticalCenter);
     Visit(v, "lookAtCamera", lookAtCamera);
     Visit(v, "safeArea", safeArea);
+    Visit(v, "onlyAtStart", onlyAtStart);
+    Visit(v, "wideTop", wideTop);
+    Visit(v, "wideBottom", wideBottom);
+    Visit(v, "wideLeft", wideLeft);
+    Visit(v, "wideRight", wideRight);
   }
   void Awake() override;
   void Start() override;
@@ -44,4 +58,8 @@ class ScreenAnchor : public Behaviour {
  private:
   void FindCamera();
   Ref<Camera> _camera;
+  // Where the object was authored, for the axes a change of orientation leaves unset.
+  Vec2 _authored{0.f};
+  bool _recorded = false;
+  int _mode = -1;  // 0 tall, 1 wide, -1 not laid out yet
 };

@@ -4,7 +4,15 @@
 // safe area once the bands `top`, `bottom`, `left` and `right` are kept free (for
 // pieces anchored there), and centred in it. On a tall phone the group keeps its size
 // and sits in the middle; in landscape or on a short window it shrinks to fit.
+//
+// A group may also be arranged for a room wider than tall: its box is then
+// `wideWidth` x `wideHeight` and each of `wideTargets` (children of the group) moves
+// to the matching x, y of `widePositions`; in a taller room they go back to where
+// they were authored. A screen's column then stands as two columns side by side in
+// landscape instead of shrinking to a strip in the middle.
 #pragma once
+
+#include <vector>
 
 #include "platform/core/GameObject.h"
 
@@ -23,6 +31,10 @@ class ScreenFit : public Behaviour {
   float left = 0.f;
   float right = 0.f;
   float maxScale = 1.f;       // the group never grows past this
+  float wideWidth = 0.f;      // 0: the same arrangement in every room
+  float wideHeight = 0.f;
+  std::vector<Ref<Transform>> wideTargets;
+  std::vector<Vec2> widePositions;
 
   void Fields(FieldVisitor& v) override {
     Visit(v, "viewCamera", viewCamera);
@@ -34,13 +46,23 @@ class ScreenFit : public Behaviour {
     Visit(v, "left", left);
     Visit(v, "right", right);
     Visit(v, "maxScale", maxScale);
+    Visit(v, "wideWidth", wideWidth);
+    Visit(v, "wideHeight", wideHeight);
+    Visit(v, "wideTargets", wideTargets);
+    Visit(v, "widePositions", widePositions);
   }
   void Awake() override { Fit(); }
   void Update() override { Fit(); }
   void Fit();
-  // The scale the last fit chose.
+  // The scale the last fit chose, and whether the wide arrangement is in use.
   float scale() const { return _scale; }
+  bool wide() const { return _wide; }
 
  private:
+  void Arrange(bool wide);
+
   float _scale = 1.f;
+  bool _wide = false;
+  bool _recorded = false;
+  std::vector<Vec2> _tallPositions;  // the targets' authored places
 };

@@ -24,7 +24,7 @@ TEST(CommandLine, EveryFlagIsRead) {
   CommandLineResult r =
       Parse({"--headless", "--fixed-dt", "0.02", "--seed=42", "--frames", "300", "--scene", "Game", "--level", "3",
              "--save-dir", "/tmp/s", "--script", "in.txt", "--record", "out.txt", "--screenshot-at", "2.5", "a.png",
-             "--screenshot-at", "0", "b.png", "--dump-state", "d.json", "--stats", "--size", "1280x720", "--verbose", "--audio-out", "mix.wav"});
+             "--screenshot-at", "0", "b.png", "--dump-state", "d.json", "--stats", "--size", "1280x720", "--verbose", "--audio-out", "mix.wav", "--safe-area", "132,0,120,34"});
   ASSERT_TRUE(r.ok) << r.error;
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -42,6 +42,10 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_EQ(o.screenshots[1].path, "b.png");
   EXPECT_EQ(o.dumpState, "d.json");
   EXPECT_EQ(o.audioOut, "mix.wav");
+  EXPECT_EQ(o.safeLeft, 132);
+  EXPECT_EQ(o.safeTop, 0);
+  EXPECT_EQ(o.safeRight, 120);
+  EXPECT_EQ(o.safeBottom, 34);
   EXPECT_TRUE(o.stats);
   EXPECT_EQ(o.width, 1280);
   EXPECT_EQ(o.height, 720);
@@ -53,6 +57,13 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_EQ(Parse({"--color-symbols=off"}).options.colorSymbols, 0);
   EXPECT_EQ(Parse({"--help", "--bogus"}).options.command, AppOptions::Command::Help);
   EXPECT_EQ(Parse({"-h"}).options.command, AppOptions::Command::Help);
+}
+
+TEST(CommandLine, LayoutCheckTakesASheet) {
+  CommandLineResult r = Parse({"layout-check", "--sheet", "docs/sheet.png"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.options.command, AppOptions::Command::LayoutCheck);
+  EXPECT_EQ(r.options.sheet, "docs/sheet.png");
 }
 
 TEST(CommandLine, ValidateTakesAnOptionalFolder) {
@@ -137,6 +148,13 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--color-symbols"}, "chromashot: --color-symbols expects on or off"},
       {{"--color-symbols", "yes"}, "chromashot: --color-symbols: expected on or off, got 'yes'"},
       {{"--script", "s.txt", "--audio-out", "s.txt"}, "chromashot: --audio-out would overwrite the --script file 's.txt'"},
+      {{"--safe-area"}, "chromashot: --safe-area expects insets in pixels, LEFT,TOP,RIGHT,BOTTOM (e.g. 0,47,0,34)"},
+      {{"--safe-area", "0,47,0"}, "chromashot: --safe-area: expected insets in pixels, LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384 (e.g. 0,47,0,34), got '0,47,0'"},
+      {{"--safe-area", "0,47,0,34,5"}, "chromashot: --safe-area: expected insets in pixels, LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384 (e.g. 0,47,0,34), got '0,47,0,34,5'"},
+      {{"--safe-area", "0,-4,0,0"}, "chromashot: --safe-area: expected insets in pixels, LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384 (e.g. 0,47,0,34), got '0,-4,0,0'"},
+      {{"--safe-area", "a,b,c,d"}, "chromashot: --safe-area: expected insets in pixels, LEFT,TOP,RIGHT,BOTTOM, each 0 to 16384 (e.g. 0,47,0,34), got 'a,b,c,d'"},
+      {{"--safe-area", "400,0,400,0"}, "chromashot: --safe-area leaves nothing of the 720x1280 view: the insets must be smaller than the size"},
+      {{"--sheet", "s.png"}, "chromashot: --sheet belongs to 'chromashot layout-check'"},
   };
   for (const Case& c : cases) {
     CommandLineResult r = ParseCommandLine(c.args);
@@ -149,7 +167,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
   const std::string help = HelpText();
   for (const char* flag : {"--headless", "--fixed-dt S", "--seed N", "--frames N", "--seconds S", "--scene NAME",
                            "--level N", "--save-dir DIR", "--script FILE", "--record FILE", "--screenshot-at S FILE",
-                           "--dump-state FILE", "--audio-out FILE", "--bot-skill NAME", "--stats", "--color-symbols on|off", "--size WxH", "--verbose", "--help", "validate [DIR]",
+                           "--dump-state FILE", "--audio-out FILE", "--bot-skill NAME", "--stats", "--color-symbols on|off", "--size WxH", "--safe-area L,T,R,B", "--verbose", "--help", "validate [DIR]", "layout-check [--sheet FILE]",
                            "TIME press X Y"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

@@ -255,7 +255,8 @@ TEST(PauseScenario, ThePauseScreenIsDrawnOverTheFadeIn) {
   ASSERT_TRUE(pause->isPaused());
   Frames(run, 2);
   const std::vector<uint8_t> px = run.session->render()->ReadPixels();
-  const Vec2 at = PixelOf(PauseButton(pause, "Resume"));
+  // Beside the label, which stands in the button's middle.
+  const Vec2 at = PixelOf(PauseButton(pause, "Resume")) - Vec2(150.f, 0.f);
   const size_t i = size_t((int(at.y) * 720 + int(at.x)) * 4);
   // RESUME's green, not the fader's black.
   EXPECT_GT(px[i + 1], 120) << int(px[i]) << "," << int(px[i + 1]) << "," << int(px[i + 2]);

@@ -2,6 +2,7 @@
 // that sells missiles only to a level lost for want of them.
 #include "characters/Villager.h"
 #include "flow/Player.h"
+#include "screens/PriceColor.h"
 #include "screens/FailScreen.h"
 #include "screens/RefillMissilesButton.h"
 #include "screens/ScreensFixture.h"
@@ -86,7 +87,7 @@ TEST_F(FailScreenTest, RefillSellsFiveMissilesForFiftyCoins) {
   Lose(false, 0, 0);
   EXPECT_EQ(labels->amountTexts[0]->text, "+5 MISSILES");
   EXPECT_EQ(labels->priceTexts[0]->text, "50");
-  EXPECT_EQ(labels->priceTexts[0]->color, Color(1.f, 0.f, 0.f, 1.f));  // cannot afford it
+  EXPECT_EQ(labels->priceTexts[0]->color, UnaffordablePriceColor());  // cannot afford it
   EXPECT_FALSE(refill->CanBeClicked());
   screen->OnRefillBullets();
   Step(1.5f);

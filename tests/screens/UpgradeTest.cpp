@@ -2,6 +2,7 @@
 // stat, save, report and notify, the checks that refuse what cannot be bought, and
 // the buttons pressed with the pointer.
 #include "platform/services/PublisherSdk.h"
+#include "screens/PriceColor.h"
 #include "screens/ScreensFixture.h"
 #include "screens/UpgradeButton.h"
 #include "screens/UpgradeManager.h"
@@ -96,7 +97,7 @@ TEST_F(UpgradeTest, PricesLevelsAndCapsOnTheButtons) {
       const bool affordable = 1000 >= c.prices[i];
       EXPECT_EQ(b->CanAffordIt(), affordable);
       EXPECT_EQ(b->upgradeArrow->activeSelf(), affordable && !c.max);
-      EXPECT_EQ(b->priceText->color, affordable ? Color::White() : Color(1.f, 0.f, 0.f, 1.f));
+      EXPECT_EQ(b->priceText->color, affordable ? Color::White() : UnaffordablePriceColor());
       if (!c.max) {
         EXPECT_EQ(b->priceText->text, std::to_string(c.prices[i]));
       }
@@ -158,7 +159,7 @@ TEST_F(UpgradeTest, ABalanceExactlyAtThePriceBuysAndEverythingFollows) {
   EXPECT_EQ(buttons[0]->levelText->text, "LV. 2");
   EXPECT_EQ(buttons[0]->priceText->text, "150");
   EXPECT_FALSE(buttons[0]->CanAffordIt());
-  EXPECT_EQ(buttons[0]->priceText->color, Color(1.f, 0.f, 0.f, 1.f));
+  EXPECT_EQ(buttons[0]->priceText->color, UnaffordablePriceColor());
   // Saved at once: the purchase survives quitting the game.
   Restart();
   EXPECT_EQ(gm()->CurrentWeapon.Stability, 2);

@@ -90,6 +90,25 @@ TEST_F(ScreenShapesTest, AnchorsKeepToTheSafeAreaAndCoversFillTheWindow) {
   EXPECT_NEAR(cover->GetComponent<ShapeQuad>()->height, 1080.f / p2, 1e-3f);
 }
 
+TEST_F(ScreenShapesTest, AnAnchorTakesItsWideDistancesInLandscapeAndBackWhenTurned) {
+  ScreenAnchor* a = Make<ScreenAnchor>(
+      [](ScreenAnchor* x) {
+        x->bottom = 3.f;    // portrait: above the bottom, x as authored
+        x->wideBottom = 1.f;  // landscape: low on the right
+        x->wideRight = 2.f;
+      },
+      {0.5f, 500.f, 10.f});
+  Shape(720, 1280);
+  EXPECT_NEAR(a->transform()->position().y, 500.f - 6.4f + 3.f, 1e-3f);
+  EXPECT_NEAR(a->transform()->position().x, 0.5f, 1e-3f);
+  Shape(1280, 720);
+  EXPECT_NEAR(a->transform()->position().y, 500.f - 3.6f + 1.f, 1e-3f);
+  EXPECT_NEAR(a->transform()->position().x, 6.4f - 2.f, 1e-3f);
+  Shape(720, 1280);  // turned back: x returns to where it was authored
+  EXPECT_NEAR(a->transform()->position().x, 0.5f, 1e-3f);
+  EXPECT_NEAR(a->transform()->position().y, 500.f - 6.4f + 3.f, 1e-3f);
+}
+
 TEST_F(ScreenShapesTest, AGroupKeepsItsSizeWhereItFitsAndShrinksWhereItDoesNot) {
   ScreenFit* fit = Make<ScreenFit>([](ScreenFit* f) {
     f->width = 7.f;

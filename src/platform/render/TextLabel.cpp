@@ -31,10 +31,16 @@ Vec2 TextLabel::Measure() const {
 
 void TextLabel::MeasureInk(Vec2& min, Vec2& max) const {
   std::vector<Font::GlyphQuad> quads;
-  Font::Layout(text, DrawnFontSize(), alignment, quads);
+  const float size = DrawnFontSize();
+  Font::Layout(text, size, alignment, quads);
   min = max = Vec2(0.f);
   for (size_t i = 0; i < quads.size(); ++i) {
     min = i == 0 ? quads[i].min : glm::min(min, quads[i].min);
     max = i == 0 ? quads[i].max : glm::max(max, quads[i].max);
+  }
+  // The rim reaches past the letters.
+  if (!quads.empty() && outlineColor.a > 0.f && outlineWidth > 0.f) {
+    min -= Vec2(outlineWidth * size);
+    max += Vec2(outlineWidth * size);
   }
 }

@@ -38,7 +38,7 @@ class TextLabel : public Behaviour {
   // Width and height of the laid-out text in the label's units (world or pixels), at
   // the drawn size.
   Vec2 Measure() const;
-  // The box the glyphs' ink covers around the label's point, at the drawn size, in
-  // the label's units (empty for a blank text).
+  // The box the glyphs' ink (and rim) covers around the label's point, at the drawn
+  // size, in the label's units (empty for a blank text).
   void MeasureInk(Vec2& min, Vec2& max) const;
 };

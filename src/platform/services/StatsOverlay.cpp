@@ -1,5 +1,6 @@
 #include "platform/services/StatsOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/Screen.h"
@@ -74,7 +75,13 @@ void StatsOverlay::Refresh() {
   }
   auto* label = go->GetComponent<TextLabel>();
   label->text = Text();
-  // Top-left corner. Text is laid out centred vertically on its position.
+  // On the left edge of the safe area, below the game's top row of controls (the
+  // pause button, the level, the villagers): a third of the short side down, which is
+  // where that row ends on every shape. Its size follows the short side too.
+  const SafeAreaInsets in = Screen::safeArea();
+  const float shortSide = float(std::min(Screen::width() - in.left - in.right, Screen::height() - in.top - in.bottom));
+  label->fontSize = std::clamp(kFontPixels * shortSide / 720.f, 14.f, 48.f);
   const float height = label->Measure().y;
-  go->transform()->SetPosition(Vec3(kMargin, float(Screen::height()) - kMargin - height * 0.5f, 0.f));
+  const float top = float(Screen::height() - in.top) - 0.34f * shortSide;
+  go->transform()->SetPosition(Vec3(float(in.left) + kMargin, top - height * 0.5f, 0.f));
 }
