@@ -122,7 +122,7 @@ TEST_F(FailScreenTest, TheRefillButtonFollowsTheBalanceWhileTheScreenIsUp) {
     engine->Frame(kDt);
     EXPECT_EQ(refill->CanBeClicked(), usable) << balance;
     EXPECT_EQ(refill->_unavailable->activeSelf(), !usable) << balance;
-    EXPECT_EQ(labels->priceTexts[0]->color, usable ? Color::White() : Color(1.f, 0.f, 0.f, 1.f)) << balance;
+    EXPECT_EQ(labels->priceTexts[0]->color, usable ? Color::White() : UnaffordablePriceColor()) << balance;
   }
   screen->OnRefillBullets();
   Step(1.1f);
