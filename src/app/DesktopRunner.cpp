@@ -56,7 +56,12 @@ int RunDesktop(Session& s) {
   if (!s.render()->InitWithCurrentContext(w, h, &error)) return Fail(1, "chromashot: " + error);
   Log::Info("render: " + s.render()->deviceDescription());
 
-  if (int rc = s.LoadStartScene(); rc >= 0) return rc;
+  if (int rc = s.LoadStartScene(); rc >= 0) {
+    // The renderer lets go of its GL objects while the context is still current: the
+    // context goes with the window, before the session's systems.
+    s.render()->Shutdown();
+    return rc;
+  }
   SdlEventPump pump(video.window, *s.input(), *s.render());
   const double freq = double(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();

@@ -168,3 +168,16 @@ TEST(RunEnding, ASceneThatCannotBeLoadedEndsTheRun) {
   });
   EXPECT_EQ(rc, 1);
 }
+
+// A window whose game cannot start (a scene that cannot be built) closes with the
+// start's own status, not with an abort as the renderer lets go of its GL objects.
+TEST(RunEnding, AWindowThatCannotStartClosesCleanly) {
+  TempDir tmp;
+  const ShellRun r = RunShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+                              "--frames 6 --size 120x200 --scene NoSuchScene --save-dir '" + tmp.path.string() + "'",
+                              tmp.path);
+  for (const char* noDisplay : {"cannot open a window", "cannot make an OpenGL 3.3 core context"})
+    if (r.output.find(noDisplay) != std::string::npos) GTEST_SKIP() << "no GL window on this machine: " << r.output;
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("--scene: cannot start in 'NoSuchScene'"), std::string::npos) << r.output;
+}
