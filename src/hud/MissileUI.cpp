@@ -47,11 +47,26 @@ void MissileUI::Update() {
   }
   if (press) press->SetEnabled(true);
 
+  GameObject* arrow = switchArrow.get();
+  // A swap of two missiles of one colour changes nothing (it only throws the loaded
+  // missile away for a reload of the same colour): neither the arrow nor the hint
+  // offers it. An arrow held back comes back once the colours differ while the missile
+  // is ready; a shot or a reload in between hides it as before.
+  const PlayerGun* theGun = _playerGun.get();
+  const bool sameColors =
+      theGun && theGun->CurrentColor().a > 0.f && SameColor(theGun->CurrentColor(), theGun->NextColor());
+  if (arrow) {
+    if (sameColors && arrow->activeSelf()) {
+      arrow->SetActive(false);
+      _arrowHeldBack = true;
+    } else if (_arrowHeldBack && (!theGun || !theGun->HasBulletLoaded())) {
+      _arrowHeldBack = false;
+    } else if (_arrowHeldBack && !sameColors) {
+      arrow->SetActive(true);
+      _arrowHeldBack = false;
+    }
+  }
   if (GameObject* hint = tutorial.get()) {
-    GameObject* arrow = switchArrow.get();
-    // A swap of two missiles of one colour changes nothing: no hint for it.
-    const PlayerGun* gun = _playerGun.get();
-    const bool sameColors = gun && gun->CurrentColor().a > 0.f && SameColor(gun->CurrentColor(), gun->NextColor());
     if (_hasSwitched || GameManager::Instance()->LevelIndex != 1 || sameColors)
       hint->SetActive(false);
     else if (Bullet::ShotsFired >= 1 && arrow && arrow->activeSelf())

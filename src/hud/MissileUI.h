@@ -46,5 +46,6 @@ class MissileUI : public Behaviour {
   Ref<PlayerGun> _playerGun;
   Ref<Collider> _collider;
   bool _hasSwitched = false;
+  bool _arrowHeldBack = false;  // the arrow hidden for two missiles of one colour
   float _lastCheckTime = -1.f;
 };

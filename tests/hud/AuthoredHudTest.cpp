@@ -58,16 +58,25 @@ TEST(AuthoredHud, TheSwapButtonSwapsThroughThePointerAndNeverStartsPlayOrFires) 
     EXPECT_TRUE(shown->content->activeInHierarchy()) << "the missiles do not come up with play";
     PlayerGun* gun = scene->aimController()->Gun();
     ASSERT_TRUE(run.Run(5.f, [&] { return gun->HasBulletLoaded(); }));
-    run.Press(size.x * 0.5f, size.y * 0.5f);
-    run.Run(0.5f);
-    run.Release();
-    run.Run(0.1f);
-    ASSERT_EQ(Bullet::ShotsFired, 1);
+    // The swap is offered only for two missiles of different colours: while the gun
+    // comes up with one colour twice, another missile is fired.
     MissileUI* widget = FindObjectOfType<MissileUI>();
-    ASSERT_TRUE(run.Run(5.f, [&] {
-      return gun->HasBulletLoaded() && !gun->NextColor().IsUnset() && widget->switchArrow->activeSelf();
-    }));
-    run.Run(0.2f);
+    bool offered = false;
+    for (int shot = 1; shot <= 6 && !offered; ++shot) {
+      ASSERT_TRUE(run.Run(5.f, [&] { return gun->HasBulletLoaded(); }));
+      run.Press(size.x * 0.5f, size.y * 0.5f);
+      run.Run(0.5f);
+      run.Release();
+      run.Run(0.1f);
+      ASSERT_EQ(Bullet::ShotsFired, shot);
+      ASSERT_TRUE(run.Run(5.f, [&] { return gun->HasBulletLoaded() && !gun->NextColor().IsUnset(); }));
+      run.Run(0.2f);
+      offered = widget->switchArrow->activeSelf();
+      EXPECT_EQ(offered, !(gun->CurrentColor() == gun->NextColor()))
+          << "the arrow offers a swap exactly when the colours differ";
+    }
+    ASSERT_TRUE(offered) << "six loads of one colour twice";
+    const int fired = Bullet::ShotsFired;
     const Color current = gun->CurrentColor(), next = gun->NextColor();
     run.Press(button.x, button.y);
     run.Run(0.6f);  // held past the aim's minimum
@@ -78,7 +87,7 @@ TEST(AuthoredHud, TheSwapButtonSwapsThroughThePointerAndNeverStartsPlayOrFires) 
     EXPECT_EQ(gun->NextColor(), current);
     EXPECT_TRUE(widget->hasSwitched());
     run.Run(1.5f);
-    EXPECT_EQ(Bullet::ShotsFired, 1) << "a press on the HUD never fires";
+    EXPECT_EQ(Bullet::ShotsFired, fired) << "a press on the HUD never fires";
   }
   Screen::SetSize(720, 1280);
 }

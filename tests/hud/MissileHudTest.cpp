@@ -161,6 +161,35 @@ TEST_F(MissileHudTest, TheSwapHintShowsOnTheSecondLevelAfterTheFirstShotUntilASw
   }
 }
 
+// A swap between two missiles of one colour would only throw the loaded one away for a
+// reload of the same colour: the arrow does not offer it, and offers the swap again as
+// soon as the next colour differs while the missile is ready.
+TEST_F(MissileHudTest, TheSwapArrowIsNotOfferedForTwoMissilesOfOneColour) {
+  // A red head on a blue body: the gun is made to load red twice.
+  std::vector<chartest::PartLook> looks = chartest::TenParts();
+  for (chartest::PartLook& l : looks) l.colorIndex = l.type == BodyPartType::Head ? 0 : 1;
+  chartest::Enemy e = MakeEnemy({0.f, 0.f, 10.f}, looks);
+  MakeWidget();
+  Start(2);
+  Gun()->forceColors = {kRed, kRed};
+  Tap(0.05f);  // the first touch starts play and loads
+  ASSERT_TRUE(WaitForMissile());
+  ASSERT_EQ(Gun()->CurrentColor(), kRed);
+  ASSERT_EQ(Gun()->NextColor(), kRed);
+  arrow->SetActive(true);  // as the finished reload shows it
+  Run(0.05f);
+  EXPECT_FALSE(arrow->activeSelf()) << "a swap of red for red is offered";
+  // The red head goes: the next colour becomes blue while red stays loaded.
+  e.part(BodyPartType::Head)->gameObject()->SetActive(false);
+  Gun()->SwitchOutNextColor();
+  ASSERT_EQ(Gun()->NextColor(), kBlue);
+  ASSERT_TRUE(Gun()->HasBulletLoaded());
+  Run(0.05f);
+  EXPECT_TRUE(arrow->activeSelf()) << "red and blue, and the swap is not offered again";
+  Run(0.2f);
+  EXPECT_TRUE(arrow->activeSelf());
+}
+
 TEST_F(MissileHudTest, TheWarningShowsBelowFourMissilesAndARefillHidesIt) {
   GameObject* go = GameObject::Create("ShotsLeft");
   go->SetActive(false);
