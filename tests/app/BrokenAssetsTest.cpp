@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "RunFiles.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -120,12 +122,6 @@ const Shape kShapes[] = {
      0, "bot: 1 levels"},
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 struct Outcome {
   int status = -1;

@@ -14,29 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "RunFiles.h"
 #include "app/App.h"
 #include "platform/core/Engine.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("chromashot_end_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 // Runs the game through the shell (for ulimit and traps), output to a file.
 struct ShellRun {

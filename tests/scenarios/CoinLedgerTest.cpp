@@ -10,6 +10,7 @@
 #include "platform/services/PrefsStore.h"
 #include "props/Destructible.h"
 #include "screens/ResultsUI.h"
+#include "screens/UpgradePrices.h"
 #include "ScenarioFixture.h"
 
 namespace {
@@ -19,11 +20,6 @@ struct Ledger {
   std::vector<Ref<ResultsUI>> panelsSeen;
   std::vector<Ref<Destructible>> propsSeen;
   WeaponStats stats;
-
-  static int StepPrice(const char* stat, int level) {
-    if (std::string(stat) == "stability") return 50 * level + 50;
-    return 100 * level > 1000 ? 50 * level + 500 : 100 * level;
-  }
 
   // Called every frame: counts each shown reward and each broken coin prop once, and
   // each stat step at its price.
@@ -45,9 +41,9 @@ struct Ledger {
       }
     }
     const WeaponStats now = GameManager::Instance()->CurrentWeapon;
-    for (int l = stats.Stability; l < now.Stability; ++l) upgrades += StepPrice("stability", l);
-    for (int l = stats.ReloadSpeed; l < now.ReloadSpeed; ++l) upgrades += StepPrice("reloadSpeed", l);
-    for (int l = stats.BulletSpeed; l < now.BulletSpeed; ++l) upgrades += StepPrice("bulletSpeed", l);
+    for (int l = stats.Stability; l < now.Stability; ++l) upgrades += UpgradePrices::kStability.Price(l);
+    for (int l = stats.ReloadSpeed; l < now.ReloadSpeed; ++l) upgrades += UpgradePrices::kSpeed.Price(l);
+    for (int l = stats.BulletSpeed; l < now.BulletSpeed; ++l) upgrades += UpgradePrices::kSpeed.Price(l);
     stats = now;
   }
 };

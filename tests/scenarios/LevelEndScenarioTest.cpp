@@ -32,42 +32,6 @@ namespace {
 GameScene* Scene() { return FindObjectOfType<GameScene>(); }
 GameManager* Manager() { return GameManager::Instance(); }
 
-void Frames(ScenarioRun& run, int n) {
-  for (int i = 0; i < n; ++i) run.engine().Frame();
-}
-
-// Presses and releases `go` where the interface camera shows it.
-void Click(ScenarioRun& run, GameObject* go) {
-  ASSERT_NE(go, nullptr);
-  ASSERT_TRUE(go->activeInHierarchy()) << go->name;
-  GameObject* cam = GameObject::FindWithTag("UICamera");
-  const Collider* c = go->GetComponent<Collider>();
-  const Vec3 at = c ? c->bounds().center : go->transform()->position();
-  const Vec3 pixel = cam->GetComponent<Camera>()->WorldToScreenPoint(at);
-  run.Press(pixel.x, pixel.y);
-  Frames(run, 2);
-  run.Release();
-  Frames(run, 2);
-}
-
-void TapToStart(ScenarioRun& run) {
-  run.Press(360.f, 640.f);
-  run.Run(0.05f);
-  run.Release();
-  run.Run(0.05f);
-}
-
-void Escape(ScenarioRun& run) {
-  InputEvent key;
-  key.type = InputEvent::Type::KeyDown;
-  key.key = Key::Escape;
-  run.input().Push(key);
-  Frames(run, 1);
-  key.type = InputEvent::Type::KeyUp;
-  run.input().Push(key);
-  Frames(run, 1);
-}
-
 bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 
 // The HUD's root, the parent of the combo counter (found when switched off too).
@@ -79,7 +43,7 @@ GameObject* HudRoot() {
 TEST(LevelEndScenario, TheHudLeavesWhenTheWinScreenTakesOver) {
   ScenarioRun run(3, "Game");  // Crossing: no villagers
   run.Run(0.5f);
-  TapToStart(run);
+  run.TapToStart();
   run.Run(1.f);
   ASSERT_TRUE(HudRoot()->activeInHierarchy());
   // No villagers on this level: no villager counter during play.
@@ -109,7 +73,7 @@ TEST(LevelEndScenario, TheHudLeavesWhenTheWinScreenTakesOver) {
 TEST(LevelEndScenario, NoSwapHintOnTheFirstLevelsWinScreen) {
   ScenarioRun run(0, "Game");
   run.Run(1.f);
-  TapToStart(run);
+  run.TapToStart();
   run.Run(1.f);
   MissileUI* missiles = FindObjectOfType<MissileUI>();
   ASSERT_NE(missiles, nullptr);
@@ -123,7 +87,7 @@ TEST(LevelEndScenario, TheHudLeavesUnderTheFailScreenAndComesBackWithARefill) {
   run.Run(0.5f);
   Manager()->AddCoins(100);
   Scene()->playerBullets->value = 5.f;
-  TapToStart(run);
+  run.TapToStart();
   run.Run(1.f);
   VillagerCountUI* villagers = FindObjectOfType<VillagerCountUI>();
   ASSERT_NE(villagers, nullptr);
@@ -132,7 +96,7 @@ TEST(LevelEndScenario, TheHudLeavesUnderTheFailScreenAndComesBackWithARefill) {
   run.Run(0.3f);
   EXPECT_FALSE(HudRoot()->activeInHierarchy());
   FailScreen* fail = FindObjectOfType<FailScreen>();
-  Click(run, fail->refillBulletsButton->gameObject());
+  run.Click(fail->refillBulletsButton->gameObject());
   run.Run(1.2f);
   EXPECT_TRUE(Scene()->isPlaying());
   EXPECT_TRUE(HudRoot()->activeInHierarchy());
@@ -143,7 +107,7 @@ TEST(LevelEndScenario, RestartFromThePauseOnAWinScreenReplaysTheLevelAndPaysItsR
   ScenarioRun run(3, "Game");
   run.Run(0.5f);
   Manager()->AddCoins(10);
-  TapToStart(run);
+  run.TapToStart();
   Scene()->playerBullets->value = 3.f;
   const std::string played = Scene()->currentLevel()->gameObject()->name;
   Scene()->DoWin();  // as when the last enemy falls
@@ -154,10 +118,10 @@ TEST(LevelEndScenario, RestartFromThePauseOnAWinScreenReplaysTheLevelAndPaysItsR
   EXPECT_EQ(Manager()->LevelIndex, 4);
   EXPECT_EQ(PrefsStore::GetInt("PendingReward"), reward);
   PauseScreen* pause = FindObjectOfType<PauseScreen>();
-  Escape(run);
+  run.Escape();
   ASSERT_TRUE(pause->isPaused());
   const GameScene* wonScene = Scene();
-  Click(run, pause->panel->transform()->Find("Restart")->gameObject());
+  run.Click(pause->panel->transform()->Find("Restart")->gameObject());
   ASSERT_TRUE(run.Run(3.f, [&] { return Scene() && Scene() != wonScene && Scene()->currentLevel(); }));
   EXPECT_EQ(Manager()->LevelIndex, 3) << "restart played the next level";
   EXPECT_EQ(Scene()->currentLevel()->gameObject()->name, played);
@@ -173,7 +137,7 @@ TEST(LevelEndScenario, ALostLevelWithAnEnemyAtThePlayerIsSoldNoRefill) {
   run.Run(0.5f);
   Manager()->AddCoins(100);
   Scene()->playerBullets->value = 5.f;
-  TapToStart(run);
+  run.TapToStart();
   ASSERT_TRUE(run.Run(8.f, [] { return Scene()->failEvent->raiseCount() == 1; }));
   run.Run(0.3f);
   FailScreen* fail = FindObjectOfType<FailScreen>();
@@ -188,7 +152,7 @@ TEST(LevelEndScenario, ALostLevelWithAnEnemyAtThePlayerIsSoldNoRefill) {
   run.Run(0.2f);
   ASSERT_TRUE(player->TouchedByEnemy());
   EXPECT_FALSE(fail->refillBulletsButton->CanBeClicked()) << "a refill offered to a level that cannot go on";
-  Click(run, fail->refillBulletsButton->gameObject());
+  run.Click(fail->refillBulletsButton->gameObject());
   run.Run(1.5f);
   EXPECT_EQ(Manager()->playerCoins->value, 100);
   EXPECT_FALSE(Scene()->isPlaying());

@@ -30,40 +30,16 @@ namespace {
 GameScene* Scene() { return FindObjectOfType<GameScene>(); }
 GameManager* Manager() { return GameManager::Instance(); }
 
-void Frames(ScenarioRun& run, int n) {
-  for (int i = 0; i < n; ++i) run.engine().Frame();
-}
-
-// Where the interface camera shows `go` (its collider's centre), in pixels.
-Vec2 PixelOf(GameObject* go) {
-  GameObject* cam = GameObject::FindWithTag("UICamera");
-  const Collider* c = go->GetComponent<Collider>();
-  const Vec3 at = c ? c->bounds().center : go->transform()->position();
-  const Vec3 p = cam->GetComponent<Camera>()->WorldToScreenPoint(at);
-  return {p.x, p.y};
-}
-
 // A press and a release two frames apart, or both in one frame as a quick click
 // through the window can come.
 void ClickAt(ScenarioRun& run, Vec2 at, bool sameFrame = false) {
   run.Press(at.x, at.y);
-  if (!sameFrame) Frames(run, 2);
+  if (!sameFrame) run.Frames(2);
   InputEvent up;
   up.type = InputEvent::Type::MouseUp;
   up.position = at;
   run.input().Push(up);
-  Frames(run, 2);
-}
-
-void Escape(ScenarioRun& run) {
-  InputEvent key;
-  key.type = InputEvent::Type::KeyDown;
-  key.key = Key::Escape;
-  run.input().Push(key);
-  key.type = InputEvent::Type::KeyUp;
-  Frames(run, 1);
-  run.input().Push(key);
-  Frames(run, 1);
+  run.Frames(2);
 }
 
 GameObject* PauseButton(PauseScreen* pause, const char* name) {
@@ -165,8 +141,8 @@ TEST(PauseScenario, ThePauseScreenTakesEveryPressOnEveryScreen) {
     PauseScreen* pause = FindObjectOfType<PauseScreen>();
     ASSERT_NE(pause, nullptr);
     GameObject* beneath = c.beneath();
-    const Vec2 at = beneath ? PixelOf(beneath) : Vec2(360.f, 640.f);
-    Escape(run);
+    const Vec2 at = beneath ? ScenarioRun::InterfacePixelOf(beneath) : Vec2(360.f, 640.f);
+    run.Escape();
     ASSERT_TRUE(pause->isPaused());
     // Presses where the screen's own button (or the world) lies under the panel, a
     // slow one and a quick one, and one on each of the panel's corners.
@@ -176,7 +152,7 @@ TEST(PauseScenario, ThePauseScreenTakesEveryPressOnEveryScreen) {
 
     EXPECT_TRUE(pause->isPaused());
     // RESUME, quickly: its release ends the pause in the same frame as its press.
-    ClickAt(run, PixelOf(PauseButton(pause, "Resume")), true);
+    ClickAt(run, ScenarioRun::InterfacePixelOf(PauseButton(pause, "Resume")), true);
     ASSERT_FALSE(pause->isPaused());
     run.Run(1.5f);
     c.check();
@@ -191,12 +167,12 @@ TEST(PauseScenario, QuitOnTheTitleOfLevel4QuitsAndBuysNothing) {
   GameObject* quit = PauseButton(pause, "Quit");
   GameObject* card = UpgradeCard("reloadSpeed");
   ASSERT_NE(card, nullptr);
-  Escape(run);
+  run.Escape();
   ASSERT_TRUE(pause->isPaused());
   // A press on the card under the panel buys nothing; QUIT quits and buys nothing.
-  ClickAt(run, PixelOf(card));
+  ClickAt(run, ScenarioRun::InterfacePixelOf(card));
   EXPECT_EQ(Manager()->CurrentWeapon.ReloadSpeed, 1);
-  ClickAt(run, PixelOf(quit));
+  ClickAt(run, ScenarioRun::InterfacePixelOf(quit));
   EXPECT_TRUE(run.input().quitRequested());
   EXPECT_EQ(Manager()->playerCoins->value, 1000);
   EXPECT_EQ(Manager()->CurrentWeapon.ReloadSpeed, 1);
@@ -211,13 +187,13 @@ TEST(PauseScenario, AnAimHeldWhenThePauseComesEndsWithoutAShot) {
   run.Press(360.f, 640.f);
   run.Run(0.5f);
   ASSERT_TRUE(aim->IsAiming());
-  Escape(run);
+  run.Escape();
   run.Release();  // let go on the pause screen
-  Frames(run, 3);
+  run.Frames(3);
   EXPECT_FALSE(aim->IsAiming());
   EXPECT_EQ(Bullet::ShotsFired, 0);
   PauseScreen* pause = FindObjectOfType<PauseScreen>();
-  ClickAt(run, PixelOf(PauseButton(pause, "Resume")));
+  ClickAt(run, ScenarioRun::InterfacePixelOf(PauseButton(pause, "Resume")));
   ASSERT_FALSE(pause->isPaused());
   run.Run(0.5f);
   EXPECT_EQ(Bullet::ShotsFired, 0);
@@ -249,14 +225,14 @@ TEST(PauseScenario, EverythingOnThePausePanelSortsAboveTheRestOfTheScene) {
 TEST(PauseScenario, ThePauseScreenIsDrawnOverTheFadeIn) {
   ScenarioRun run(2, "Game", 0.033f, 1, {720.f, 1280.f});
   if (!run.rendering) GTEST_SKIP() << "no offscreen rendering here";
-  Frames(run, 2);  // the fade-in covers the screen in black for its first half second
-  Escape(run);
+  run.Frames(2);  // the fade-in covers the screen in black for its first half second
+  run.Escape();
   PauseScreen* pause = FindObjectOfType<PauseScreen>();
   ASSERT_TRUE(pause->isPaused());
-  Frames(run, 2);
+  run.Frames(2);
   const std::vector<uint8_t> px = run.session->render()->ReadPixels();
   // Beside the label, which stands in the button's middle.
-  const Vec2 at = PixelOf(PauseButton(pause, "Resume")) - Vec2(150.f, 0.f);
+  const Vec2 at = ScenarioRun::InterfacePixelOf(PauseButton(pause, "Resume")) - Vec2(150.f, 0.f);
   const size_t i = size_t((int(at.y) * 720 + int(at.x)) * 4);
   // RESUME's green, not the fader's black.
   EXPECT_GT(px[i + 1], 120) << int(px[i]) << "," << int(px[i + 1]) << "," << int(px[i + 2]);

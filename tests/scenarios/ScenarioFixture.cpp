@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
@@ -84,4 +87,45 @@ void ScenarioRun::Release() {
   InputEvent e;
   e.type = InputEvent::Type::MouseUp;
   input().Push(e);
+}
+
+void ScenarioRun::Frames(int n) {
+  for (int i = 0; i < n; ++i) engine().Frame();
+}
+
+Vec2 ScenarioRun::InterfacePixelOf(GameObject* go) {
+  GameObject* cam = GameObject::FindWithTag("UICamera");
+  const Collider* c = go->GetComponent<Collider>();
+  const Vec3 at = c ? c->bounds().center : go->transform()->position();
+  const Vec3 p = cam->GetComponent<Camera>()->WorldToScreenPoint(at);
+  return {p.x, p.y};
+}
+
+void ScenarioRun::Click(GameObject* go) {
+  ASSERT_NE(go, nullptr);
+  ASSERT_TRUE(go->activeInHierarchy()) << go->name;
+  ASSERT_NE(GameObject::FindWithTag("UICamera"), nullptr);
+  const Vec2 pixel = InterfacePixelOf(go);
+  Press(pixel.x, pixel.y);
+  Frames(2);
+  Release();
+  Frames(2);
+}
+
+void ScenarioRun::TapToStart() {
+  Press(360.f, 640.f);
+  Run(0.05f);
+  Release();
+  Run(0.05f);
+}
+
+void ScenarioRun::Escape() {
+  InputEvent key;
+  key.type = InputEvent::Type::KeyDown;
+  key.key = Key::Escape;
+  input().Push(key);
+  Frames(1);
+  key.type = InputEvent::Type::KeyUp;
+  input().Push(key);
+  Frames(1);
 }

@@ -34,4 +34,16 @@ struct ScenarioRun {
   void Press(float x, float y);
   void Move(float x, float y);
   void Release();
+
+  // Frames counted rather than seconds: while the game is paused no time passes.
+  void Frames(int n);
+  // Where the interface camera shows `go` (its collider's centre, else its position), in pixels.
+  static Vec2 InterfacePixelOf(GameObject* go);
+  // Presses and releases the interface object `go` where the interface camera shows it,
+  // two frames apart.
+  void Click(GameObject* go);
+  // A tap in the middle of the 720x1280 view: the first touch that starts play.
+  void TapToStart();
+  // Escape pressed and let go a frame apart.
+  void Escape();
 };

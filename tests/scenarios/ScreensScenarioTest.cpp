@@ -39,33 +39,6 @@ namespace {
 GameScene* Scene() { return FindObjectOfType<GameScene>(); }
 GameManager* Manager() { return GameManager::Instance(); }
 
-// Frames counted rather than seconds: while the game is paused no time passes.
-void Frames(ScenarioRun& run, int n) {
-  for (int i = 0; i < n; ++i) run.engine().Frame();
-}
-
-// Presses and releases the interface object `go` where the interface camera shows it.
-void Click(ScenarioRun& run, GameObject* go) {
-  ASSERT_NE(go, nullptr);
-  ASSERT_TRUE(go->activeInHierarchy()) << go->name;
-  GameObject* camObject = GameObject::FindWithTag("UICamera");
-  ASSERT_NE(camObject, nullptr);
-  const Collider* c = go->GetComponent<Collider>();
-  const Vec3 at = c ? c->bounds().center : go->transform()->position();
-  const Vec3 pixel = camObject->GetComponent<Camera>()->WorldToScreenPoint(at);
-  run.Press(pixel.x, pixel.y);
-  Frames(run, 2);
-  run.Release();
-  Frames(run, 2);
-}
-
-void TapToStart(ScenarioRun& run) {
-  run.Press(360.f, 640.f);
-  run.Run(0.05f);
-  run.Release();
-  run.Run(0.05f);
-}
-
 UpgradeButton* Button(const char* name) {
   for (UpgradeButton* b : FindObjectsOfType<UpgradeButton>())
     if (b->gameObject()->name == name) return b;
@@ -85,8 +58,8 @@ TEST(ScreensScenario, TheTitleSellsUpgradesAndTheGunTakesThemAtOnce) {
   ASSERT_NE(gun, nullptr);
   const float reload = gun->ReloadSpeed(), speed = gun->BulletSpeed();
 
-  Click(run, Button("reloadSpeed")->gameObject());
-  Click(run, Button("bulletSpeed")->gameObject());
+  run.Click(Button("reloadSpeed")->gameObject());
+  run.Click(Button("bulletSpeed")->gameObject());
   EXPECT_EQ(Manager()->CurrentWeapon.ReloadSpeed, 2);
   EXPECT_EQ(Manager()->CurrentWeapon.BulletSpeed, 2);
   EXPECT_EQ(Manager()->playerCoins->value, 150);
@@ -95,12 +68,12 @@ TEST(ScreensScenario, TheTitleSellsUpgradesAndTheGunTakesThemAtOnce) {
   EXPECT_FALSE(Scene()->firstTouch);  // presses on the panel do not start play
   EXPECT_EQ(PrefsStore::GetInt("WeaponStat_01_BulletSpeed"), 2);
   // The next step of reload speed costs 200: refused with the popup, nothing spent.
-  Click(run, Button("reloadSpeed")->gameObject());
+  run.Click(Button("reloadSpeed")->gameObject());
   EXPECT_EQ(Manager()->playerCoins->value, 150);
   EXPECT_NE(Button("reloadSpeed")->notEnoughMoneyInstance(), nullptr);
 
   // Play starts with a tap elsewhere, and the title goes.
-  TapToStart(run);
+  run.TapToStart();
   EXPECT_TRUE(Scene()->firstTouch);
   run.Run(0.1f);
   EXPECT_FALSE(title->gameObject()->activeSelf());
@@ -111,7 +84,7 @@ TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {
   run.Run(0.5f);
   Manager()->AddCoins(120);
   Scene()->playerBullets->value = 5.f;
-  TapToStart(run);
+  run.TapToStart();
   ASSERT_TRUE(run.Run(8.f, [] { return Scene()->failEvent->raiseCount() == 1; }));
   run.Run(0.2f);
   FailScreen* fail = FindObjectOfType<FailScreen>();
@@ -133,7 +106,7 @@ TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {
   run.Run(3.f);
   EXPECT_EQ(farthestMove(), 0.f) << "an enemy walked on while the fail screen was up";
   EXPECT_FALSE(FindObjectOfType<ShotsLeftUI>(true)->gameObject()->activeInHierarchy());
-  Click(run, fail->refillBulletsButton->gameObject());
+  run.Click(fail->refillBulletsButton->gameObject());
   run.Run(1.1f);
   EXPECT_EQ(Manager()->playerCoins->value, 70);
   EXPECT_EQ(Scene()->playerBullets->value, 10.f);
@@ -154,7 +127,7 @@ TEST(ScreensScenario, TheWinScreenPaysIntoTheWalletAndTheNextLevelLoads) {
   ScenarioRun run(3, "Game");
   run.Run(0.5f);
   Manager()->AddCoins(10);
-  TapToStart(run);
+  run.TapToStart();
   Scene()->playerBullets->value = 3.f;
   Scene()->DoWin();  // as when the last enemy falls
   run.Run(0.1f);
@@ -166,7 +139,7 @@ TEST(ScreensScenario, TheWinScreenPaysIntoTheWalletAndTheNextLevelLoads) {
   EXPECT_GT(reward, 75);
   PlayerCoinUI* wallet = FindObjectOfType<PlayerCoinUI>();
   ASSERT_NE(wallet, nullptr);
-  Click(run, win->nextButton.get());
+  run.Click(win->nextButton.get());
   run.Run(1.1f);
   EXPECT_EQ(Manager()->playerCoins->value, 10 + reward);
   run.Run(0.5f);
@@ -181,7 +154,7 @@ TEST(ScreensScenario, TheWinScreenPaysIntoTheWalletAndTheNextLevelLoads) {
 TEST(ScreensScenario, AShownRewardIsPaidWhenTheSceneGoesBeforeTheClaim) {
   ScenarioRun run(3, "Game");
   run.Run(0.5f);
-  TapToStart(run);
+  run.TapToStart();
   Scene()->DoWin();
   ASSERT_TRUE(run.Run(6.f, [] {
     const ResultsUI* r = FindObjectOfType<ResultsUI>();
@@ -199,17 +172,17 @@ TEST(ScreensScenario, AShownRewardIsPaidWhenTheSceneGoesBeforeTheClaim) {
 TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   ScenarioRun run(2, "Game");
   run.Run(0.5f);
-  TapToStart(run);
+  run.TapToStart();
   PauseScreen* pause = FindObjectOfType<PauseScreen>();
   ASSERT_NE(pause, nullptr);
   InputEvent key;
   key.type = InputEvent::Type::KeyDown;
   key.key = Key::Escape;
   run.input().Push(key);
-  Frames(run, 2);
+  run.Frames(2);
   ASSERT_TRUE(pause->isPaused());
   const double stopped = Time::unscaledTime();
-  Frames(run, 150);
+  run.Frames(150);
   EXPECT_EQ(Time::unscaledTime(), stopped);  // no clock moves: no idling out
   EXPECT_EQ(Scene()->failEvent->raiseCount(), 0);
 
@@ -224,34 +197,34 @@ TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
       EXPECT_GT(t->sortingOrder, backdrop) << t->gameObject()->name << " \"" << t->text << "\"";
   }
   GameObject* sound = pause->panel->transform()->Find("Sound")->gameObject();
-  Click(run, sound);
+  run.Click(sound);
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMutedKey), 1);
   EXPECT_EQ(pause->soundLabel->text, "SOUND: OFF");
   // The colour symbols: off for a new player, switched on and stored at once.
   EXPECT_EQ(pause->symbolsLabel->text, "COLOUR SYMBOLS: OFF");
-  Click(run, pause->panel->transform()->Find("Symbols")->gameObject());
+  run.Click(pause->panel->transform()->Find("Symbols")->gameObject());
   EXPECT_EQ(PrefsStore::GetInt(ColorSymbols::kPrefsKey), 1);
   EXPECT_EQ(pause->symbolsLabel->text, "COLOUR SYMBOLS: ON");
   // The music: on at 70 % for a new player; its switch and its volume buttons go to
   // the store and the mixer at once, and the volume stays within 0..100 %.
   EXPECT_EQ(pause->musicLabel->text, "MUSIC: ON");
   EXPECT_EQ(pause->musicVolumeLabel->text, "MUSIC VOLUME 70%");
-  Click(run, pause->panel->transform()->Find("Music")->gameObject());
+  run.Click(pause->panel->transform()->Find("Music")->gameObject());
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMusicOnKey, 1), 0);
   EXPECT_FALSE(Audio::musicOn());
   EXPECT_EQ(pause->musicLabel->text, "MUSIC: OFF");
   GameObject* louder = pause->panel->transform()->Find("MusicLouder")->gameObject();
   GameObject* quieter = pause->panel->transform()->Find("MusicQuieter")->gameObject();
-  for (int i = 0; i < 5; ++i) Click(run, louder);
+  for (int i = 0; i < 5; ++i) run.Click(louder);
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMusicVolumeKey), 100);
   EXPECT_EQ(pause->musicVolumeLabel->text, "MUSIC VOLUME 100%");
-  for (int i = 0; i < 3; ++i) Click(run, quieter);
+  for (int i = 0; i < 3; ++i) run.Click(quieter);
   EXPECT_EQ(pause->musicVolumeLabel->text, "MUSIC VOLUME 70%");
   EXPECT_FLOAT_EQ(Audio::musicVolume(), 0.7f);
-  for (int i = 0; i < 12; ++i) Click(run, quieter);
+  for (int i = 0; i < 12; ++i) run.Click(quieter);
   EXPECT_EQ(PrefsStore::GetInt(SoundSettings::kMusicVolumeKey), 0);
   EXPECT_TRUE(pause->isPaused()) << "a setting leaves the game paused";
-  Click(run, pause->panel->transform()->Find("Resume")->gameObject());
+  run.Click(pause->panel->transform()->Find("Resume")->gameObject());
   EXPECT_FALSE(pause->isPaused());
   EXPECT_FALSE(pause->panel->activeSelf());
   run.Run(0.1f);
@@ -261,9 +234,9 @@ TEST(ScreensScenario, PauseStopsTheGameAndItsButtonsWork) {
   InputEvent focus;
   focus.type = InputEvent::Type::FocusLost;
   run.input().Push(focus);
-  Frames(run, 2);
+  run.Frames(2);
   EXPECT_TRUE(pause->isPaused());
-  Click(run, pause->panel->transform()->Find("Quit")->gameObject());
+  run.Click(pause->panel->transform()->Find("Quit")->gameObject());
   EXPECT_TRUE(run.input().quitRequested());
 }
 
@@ -272,7 +245,7 @@ TEST(ScreensScenario, TheDebugSceneFromTheSecretControlAndByName) {
     ScenarioRun run(0, "Game");
     run.Run(0.5f);
     GameObject* secret = FindObjectOfType<TitleScreen>()->transform()->Find("Secret")->gameObject();
-    for (int tap = 0; tap < 3; ++tap) Click(run, secret);
+    for (int tap = 0; tap < 3; ++tap) run.Click(secret);
     run.Run(0.1f);
     EXPECT_EQ(SceneManager::activeSceneName(), "Debug");
     EXPECT_NE(FindObjectOfType<DebugScreen>(), nullptr);
@@ -281,12 +254,12 @@ TEST(ScreensScenario, TheDebugSceneFromTheSecretControlAndByName) {
   run.Run(0.5f);
   DebugScreen* debug = FindObjectOfType<DebugScreen>();
   ASSERT_NE(debug, nullptr);
-  Click(run, debug->nextLevelButton_idle.get());
-  Click(run, debug->nextLevelButton_idle.get());
+  run.Click(debug->nextLevelButton_idle.get());
+  run.Click(debug->nextLevelButton_idle.get());
   EXPECT_EQ(debug->levelValueText->text, "3");
-  Click(run, debug->transform()->Find("AddCoins")->gameObject());
+  run.Click(debug->transform()->Find("AddCoins")->gameObject());
   EXPECT_EQ(PrefsStore::GetInt("PlayerCoins"), 500);
-  Click(run, debug->transform()->Find("Play")->gameObject());
+  run.Click(debug->transform()->Find("Play")->gameObject());
   run.Run(0.5f);
   EXPECT_EQ(SceneManager::activeSceneName(), "Game");
   ASSERT_NE(Scene(), nullptr);
