@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "common/IntVariable.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
+#include "flow/Player.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
@@ -63,7 +65,8 @@ const std::vector<LayoutShape>& LayoutShapes() {
 const std::vector<std::string>& LayoutScreens() {
   static const std::vector<std::string> screens = {
       "title",   "title-upgrades", "play",        "play-stats", "aim",  "warning-left", "warning-right",
-      "sniper",  "win",            "fail-refill", "fail",       "pause", "debug"};
+      "sniper",  "win",            "fail-refill", "fail",       "pause", "pause-win",    "pause-fail",
+      "pause-warning", "debug"};
   return screens;
 }
 
@@ -184,26 +187,45 @@ std::vector<Element> Gather(Camera& ui) {
   return out;
 }
 
-// Elements drawn under a screen that covers the window and takes every press there
-// (its backdrop): the game under a win, fail or pause screen is dimmed on purpose.
-std::vector<GameObject*> ModalBackdrops() {
-  std::vector<GameObject*> out;
+// Screens that cover the window and take every press there (their backdrops). The
+// game under a win, fail or pause screen is dimmed on purpose; a backdrop that hides
+// what is under it (a curtain) leaves none of the interface there drawn at all.
+struct Cover {
+  GameObject* screen = nullptr;  // the covering screen's top object
+  int sortingOrder = 0;
+  bool hides = false;
+};
+
+std::vector<Cover> ModalCovers() {
+  std::vector<Cover> out;
   for (ScreenCover* c : FindObjectsOfType<ScreenCover>()) {
     GameObject* go = c->gameObject();
-    if (go->activeInHierarchy() && go->GetComponent<BoxCollider>()) out.push_back(go);
+    if (!go->activeInHierarchy() || !go->GetComponent<BoxCollider>()) continue;
+    const ShapeQuad* q = go->GetComponent<ShapeQuad>();
+    out.push_back({TopOf(go), q ? q->sortingOrder : std::numeric_limits<int>::max(),
+                   !q || q->hidesBelow || q->color.a >= 0.99f});
   }
   return out;
 }
 
-bool UnderAScreen(const Element& e, const std::vector<GameObject*>& backdrops) {
-  for (GameObject* b : backdrops) {
-    GameObject* screen = TopOf(b);
-    if (IsAncestor(screen, e.go)) continue;
-    if (e.statsOverlay) continue;  // drawn over everything
-    const ShapeQuad* q = b->GetComponent<ShapeQuad>();
-    if (!q || e.sortingOrder < q->sortingOrder) return true;
+// How an element stands to the covering screens: not under any, under one that hides
+// it (not drawn), or seen dimmed through the backdrops of `over`.
+struct Covering {
+  bool covered = false;
+  bool hidden = false;
+  std::vector<GameObject*> over;
+};
+
+Covering CoveringOf(const Element& e, const std::vector<Cover>& covers) {
+  Covering out;
+  if (e.statsOverlay) return out;  // drawn over everything
+  for (const Cover& c : covers) {
+    if (IsAncestor(c.screen, e.go) || e.sortingOrder >= c.sortingOrder) continue;
+    out.covered = true;
+    out.hidden = out.hidden || c.hides;
+    out.over.push_back(c.screen);
   }
-  return false;
+  return out;
 }
 
 // The layerings a screen means: a label on its button (or anything inside a button),
@@ -302,11 +324,15 @@ struct Checker {
     }
     const PixelRect safe{float(shape.left), float(shape.bottom), float(shape.width - shape.right),
                          float(shape.height - shape.top)};
-    const std::vector<GameObject*> backdrops = ModalBackdrops();
+    const std::vector<Cover> covers = ModalCovers();
     std::vector<Element> all = Gather(*ui);
     std::vector<Element> elements;
-    for (const Element& e : all)
-      if (!UnderAScreen(e, backdrops)) elements.push_back(e);
+    std::vector<std::pair<Element, Covering>> dimmed;
+    for (const Element& e : all) {
+      const Covering c = CoveringOf(e, covers);
+      if (!c.covered) elements.push_back(e);
+      else if (!c.hidden) dimmed.push_back({e, c});
+    }
     char buf[200];
     for (const Element& e : elements) {
       const bool inside = e.rect.x0 >= safe.x0 - 1.f && e.rect.y0 >= safe.y0 - 1.f && e.rect.x1 <= safe.x1 + 1.f &&
@@ -344,6 +370,16 @@ struct Checker {
           continue;
         if (!a.rect.Overlaps(b.rect, 1.f) || AllowedLayering(a, b)) continue;
         Report(screen, a.name, "overlaps " + b.name);
+      }
+    // What shows dimmed through a backdrop must not lie under the covering screen's own
+    // texts and buttons: a win screen's title under the pause screen's reads as one
+    // with it.
+    for (const auto& [d, covering] : dimmed)
+      for (const Element& e : elements) {
+        const bool ofCover = std::any_of(covering.over.begin(), covering.over.end(),
+                                         [&](GameObject* s) { return IsAncestor(s, e.go); });
+        if (ofCover && d.rect.Overlaps(e.rect, 1.f))
+          Report(screen, d.name, "seen through the backdrop under " + e.name);
       }
   }
 
@@ -454,7 +490,7 @@ bool Open(Run& run, const std::string& screen) {
     run.Load("Game", kPlayLevel, 50);  // every price too dear: the red prices are checked
   } else if (screen == "play" || screen == "play-stats" || screen == "aim" || screen == "warning-left" ||
              screen == "warning-right" || screen == "fail-refill" || screen == "fail" || screen == "pause" ||
-             screen == "win") {
+             screen == "win" || screen == "pause-win" || screen == "pause-fail" || screen == "pause-warning") {
     run.Load("Game", kPlayLevel, screen == "fail-refill" ? 100 : 0);
     run.Tap(PlaytestBot::PointOffTheInterface());
     run.Seconds(1.f);
@@ -468,14 +504,15 @@ bool Open(Run& run, const std::string& screen) {
       run.Frames(3);
       run.Push(InputEvent::Type::MouseMove, ScreenCentre() + Vec2(12.f, 6.f));
       run.Seconds(0.7f);
-    } else if (screen == "warning-left" || screen == "warning-right") {
-      ShowWarning(screen == "warning-left" ? 0.08f : 0.92f);
+    } else if (screen == "warning-left" || screen == "warning-right" || screen == "pause-warning") {
+      ShowWarning(screen == "warning-right" ? 0.92f : 0.08f);
       run.Frames(3);
     } else if (screen == "fail-refill") {
       if (scene->playerBullets) scene->playerBullets->value = 0.f;
       if (!run.Until(20.f, [scene] { return std::string(scene->outcome()) == "lost"; })) return false;
       run.Seconds(1.f);
     } else if (screen == "fail") {
+      Player::KilledByEnemy = true;  // as an enemy's touch leaves it: the fail screen says why
       scene->OnPlayerKilled();
       run.Seconds(1.5f);
     } else if (screen == "pause") {
@@ -483,10 +520,22 @@ bool Open(Run& run, const std::string& screen) {
       if (!pause) return false;
       pause->Pause();
       run.Frames(3);
-    } else if (screen == "win") {
+    } else if (screen == "win" || screen == "pause-win") {
       if (scene->playerBullets) scene->playerBullets->value = 4.f;
       scene->DoWin();
       run.Seconds(8.f);  // results, stars, the reward counted up, the bar, next
+    } else if (screen == "pause-fail") {
+      Player::KilledByEnemy = true;
+      scene->OnPlayerKilled();
+      run.Seconds(1.5f);
+    }
+    // The pause screen over a win or a fail screen: the screen under it must not show
+    // through its backdrop.
+    if (screen == "pause-win" || screen == "pause-fail" || screen == "pause-warning") {
+      PauseScreen* pause = FindObjectOfType<PauseScreen>();
+      if (!pause) return false;
+      pause->Pause();
+      run.Frames(3);
     }
   } else if (screen == "sniper") {
     run.Load("Game", kSniperLevel, 0);

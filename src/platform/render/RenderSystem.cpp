@@ -15,6 +15,7 @@
 #include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
@@ -1325,8 +1326,11 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
     m->fog = false;
     shapeMaterial = m;
   }
+  // The highest curtain of this camera: blended things sorted below it are not drawn.
+  int curtain = std::numeric_limits<int>::min();
   for (ShapeQuad* s : FindObjectsOfType<ShapeQuad>()) {
     if (!mask.Contains(s->gameObject()->layer)) continue;
+    if (s->hidesBelow) curtain = std::max(curtain, s->sortingOrder);
     items.push_back({s->sortingOrder, dist(s->transform()->position()), [this, s] {
                        std::vector<Vertex> v;
                        std::vector<uint32_t> idx;
@@ -1423,7 +1427,8 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const BlendedItem& it : items) it.draw();
+  for (const BlendedItem& it : items)
+    if (it.order >= curtain) it.draw();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -9,6 +9,7 @@ void ShapeQuad::Fields(FieldVisitor& v) {
   Visit(v, "outlineWidth", outlineWidth);
   Visit(v, "outlineColor", outlineColor);
   Visit(v, "sortingOrder", sortingOrder);
+  Visit(v, "hidesBelow", hidesBelow);
 }
 
 std::vector<Vec2> ShapeQuad::Outline() const {

@@ -500,4 +500,60 @@ TEST_F(DrawTest, InterfaceCameraDrawsSortedSpritesOverTheWorld) {
   engine->Frame();
   EXPECT_TRUE(Near(render->ReadPixel(kWidth / 2, kHeight / 2), {0, 0, 1}));
 }
+
+// A curtain (a backdrop that hides what is below it) leaves out the interface sorted
+// under it, a text and a shape alike, while the world camera's picture still shows
+// dimmed through its colour; what sorts above the curtain is drawn over it.
+TEST_F(DrawTest, ACurtainHidesTheInterfaceUnderItButNotTheWorld) {
+  RequireDevice();
+  Camera* world = MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, 0}, {1, 0, 0, 1}, "Unlit", 4.f);
+  Camera* ui = MakeCamera({100, 0, -10}, {0, 0, 0}, CameraClearFlags::Depth);
+  ui->gameObject()->tag = "UICamera";
+  ui->orthographic = true;
+  ui->orthographicSize = 2.f;
+  ui->depth = 5.f;
+  ui->cullingMask = LayerMask{1u << 5};
+  world->cullingMask = LayerMask{~(1u << 5)};
+  auto quad = [&](float x, float size, int order, Color c) {
+    GameObject* go = GameObject::Create("Quad");
+    go->layer = 5;
+    go->transform()->SetPosition({100 + x, 0, 0});
+    auto* q = go->AddComponent<ShapeQuad>();
+    q->width = q->height = size;
+    q->color = c;
+    q->sortingOrder = order;
+    return q;
+  };
+  quad(-1.f, 0.8f, 60, {0, 1, 0, 1});  // a panel of the screen under the curtain
+  GameObject* label = GameObject::Create("Label");
+  label->layer = 5;
+  label->transform()->SetPosition({100, 0, 0});
+  auto* text = label->AddComponent<TextLabel>();
+  text->text = "MMMM";
+  text->fontSize = 0.6f;
+  text->color = {0, 0, 1, 1};
+  text->sortingOrder = 61;
+  quad(1.f, 0.8f, 115, {1, 1, 1, 1});  // the covering screen's own button
+  ShapeQuad* curtain = quad(0.f, 20.f, 110, {0, 0, 0, 0.7f});
+  curtain->hidesBelow = true;
+
+  const Vec3 panel = ui->WorldToScreenPoint({99, 0, 0});
+  const Vec3 button = ui->WorldToScreenPoint({101, 0, 0});
+  const Color dimWorld{0.3f, 0, 0, 1};
+  engine->Frame();
+  std::vector<uint8_t> px = render->ReadPixels();
+  EXPECT_TRUE(Near(render->ReadPixel(int(panel.x), int(panel.y)), dimWorld))
+      << "the panel under the curtain is not drawn: " << Describe(render->ReadPixel(int(panel.x), int(panel.y)));
+  const int labelBlue = CountNear(px, kWidth / 2 - 40, kHeight / 2 - 20, kWidth / 2 + 40, kHeight / 2 + 20, {0, 0, 0.3f}, 0.08f);
+  EXPECT_EQ(labelBlue, 0) << "the text under the curtain shows through";
+  EXPECT_TRUE(Near(render->ReadPixel(int(button.x), int(button.y)), Color::White()));
+
+  // A backdrop that only dims lets the screen under it show through.
+  curtain->hidesBelow = false;
+  engine->Frame();
+  px = render->ReadPixels();
+  EXPECT_TRUE(Near(render->ReadPixel(int(panel.x), int(panel.y)), {0, 0.3f, 0}));
+  EXPECT_GT(CountNear(px, kWidth / 2 - 40, kHeight / 2 - 20, kWidth / 2 + 40, kHeight / 2 + 20, {0, 0, 0.3f}, 0.08f), 0);
+}
 }  // namespace
