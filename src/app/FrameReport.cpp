@@ -71,7 +71,13 @@ std::string FrameReport::Text(bool headless) const {
   char buf[320];
   std::snprintf(buf, sizeof buf, "stats: %zu frames simulated\n", _simulation.size());
   out += buf;
-  out += Line("simulation ms a frame", _simulation);
+  if (_cpu.empty() && _slowestFrame >= 0) {
+    // Without a CPU clock (the browser build) the wall clock names the slowest frame.
+    std::snprintf(buf, sizeof buf, "simulation ms a frame (slowest: frame %d)", _slowestFrame + 1);
+    out += Line(buf, _simulation);
+  } else {
+    out += Line("simulation ms a frame", _simulation);
+  }
   if (!_cpu.empty()) {
     std::snprintf(buf, sizeof buf, "simulation cpu ms a frame (slowest: frame %d)", _slowestFrame + 1);
     out += Line(buf, _cpu);
