@@ -76,6 +76,7 @@ constexpr int kDomeSegments = 48;
 
 struct Program {
   GLuint id = 0;
+  bool flat = false;  // a FLAT variant: draws a mesh's welded form (GpuMesh::weldVao)
   uint32_t stamp = 0;  // the pass whose shared uniforms it holds
   std::unordered_map<std::string, GLint> locations;
   GLint Loc(const char* name) {
@@ -91,9 +92,13 @@ struct GpuMesh {
   uint32_t generation = 0;
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
-  int indexCount = 0;
+  int indexCount = 0, vertexCount = 0;
   MeshBounds bounds;  // of the uploaded vertices, for culling and outline centres
   bool coversTop = false;  // its triangles fill the top face of its box (TopFilled)
+  // A closed mesh with flat faces welded at its corners (WeldCorners), for instanced
+  // copies: a cube shades 8 vertices a copy instead of 24. 0 when it has no such form.
+  GLuint weldVao = 0, weldVbo = 0, weldIbo = 0;
+  int weldVertexCount = 0;
 };
 
 // Whether the triangles lying in the top plane of the mesh's box fill that face: a
@@ -133,6 +138,99 @@ bool TopFilled(const Mesh& m, const MeshBounds& b) {
       const Vec2 p(b.min.x + size.x * (0.005f + 0.99f * float(i) / 8.f), b.min.z + size.z * (0.005f + 0.99f * float(j) / 8.f));
       if (std::none_of(tris.begin(), tris.end(), [&](const std::array<Vec2, 3>& t) { return inside(t, p); })) return false;
     }
+  return true;
+}
+
+// A closed mesh whose every triangle is flat (its three vertices share one normal and
+// one colour) drawn with one vertex a corner: the vertices at one position are welded
+// into one, and each triangle is turned (its winding kept) so that it ends on a corner
+// that carries its own normal and colour. Drawn with `flat` colour and light, which
+// come from a triangle's last vertex, it gives the picture of the whole mesh: a cube's
+// six faces each end on a corner of their own, 8 vertices instead of 24. The corners
+// hold no texture coordinates, so copies with a texture draw the whole mesh. False
+// when no corner can be given to every triangle that needs one, or nothing is saved.
+struct Welded {
+  std::vector<Vec3> positions, normals;
+  std::vector<Vec4> colors;
+  std::vector<uint32_t> indices;
+};
+bool WeldCorners(const Mesh& m, Welded& out) {
+  const size_t n = m.vertices.size(), tris = m.indices.size() / 3;
+  constexpr size_t kMaxTriangles = 64;  // a voxel's shape; a search over more is not worth it
+  if (!m.closed || n == 0 || m.normals.size() != n || (!m.colors.empty() && m.colors.size() != n) ||
+      m.indices.size() % 3 != 0 || tris == 0 || tris > kMaxTriangles)
+    return false;
+  auto colorOf = [&](int v) { return m.colors.empty() ? Vec4(1.f) : m.colors[size_t(v)].ToVec4(); };
+  std::vector<int> cornerOf(n, -1);
+  out = {};
+  for (size_t v = 0; v < n; ++v) {
+    for (size_t c = 0; c < out.positions.size() && cornerOf[v] < 0; ++c)
+      if (out.positions[c] == m.vertices[v]) cornerOf[v] = int(c);
+    if (cornerOf[v] < 0) {
+      cornerOf[v] = int(out.positions.size());
+      out.positions.push_back(m.vertices[v]);
+    }
+  }
+  if (out.positions.size() >= n) return false;
+  // Each triangle's corners, and the one normal and colour all its vertices share.
+  std::vector<std::array<int, 3>> corner(tris);
+  std::vector<int> face(tris);  // index of the triangle's first vertex: its normal and colour
+  for (size_t t = 0; t < tris; ++t) {
+    const int a = m.indices[3 * t], b = m.indices[3 * t + 1], c = m.indices[3 * t + 2];
+    for (int v : {a, b, c})
+      if (v < 0 || size_t(v) >= n) return false;
+    for (int v : {b, c})
+      if (m.normals[size_t(v)] != m.normals[size_t(a)] || colorOf(v) != colorOf(a)) return false;
+    corner[t] = {cornerOf[size_t(a)], cornerOf[size_t(b)], cornerOf[size_t(c)]};
+    face[t] = a;
+  }
+  auto sameFace = [&](int fa, int fb) {
+    return m.normals[size_t(fa)] == m.normals[size_t(fb)] && colorOf(fa) == colorOf(fb);
+  };
+  // Which vertex's normal and colour each corner carries (-1: none yet), searched
+  // triangle by triangle, the last corner tried first (it keeps the triangle as it is).
+  std::vector<int> carries(out.positions.size(), -1);
+  std::vector<int> pick(tris, -1);
+  std::vector<bool> claimed(tris, false);  // the pick set `carries` for the first time
+  size_t t = 0;
+  int steps = 0;
+  while (t < tris) {
+    if (++steps > 100000) return false;
+    if (claimed[t]) {  // back out of this triangle's last choice
+      carries[size_t(corner[t][size_t(pick[t])])] = -1;
+      claimed[t] = false;
+    }
+    int k = pick[t] < 0 ? 2 : pick[t] - 1;
+    for (; k >= 0; --k) {
+      const int c = corner[t][size_t(k)];
+      if (carries[size_t(c)] < 0 || sameFace(carries[size_t(c)], face[t])) break;
+    }
+    if (k < 0) {  // no corner left for it: change an earlier choice
+      pick[t] = -1;
+      if (t == 0) return false;
+      --t;
+      continue;
+    }
+    pick[t] = k;
+    const int c = corner[t][size_t(k)];
+    if (carries[size_t(c)] < 0) {
+      carries[size_t(c)] = face[t];
+      claimed[t] = true;
+    }
+    ++t;
+  }
+  out.normals.assign(out.positions.size(), Vec3(0.f));
+  out.colors.assign(out.positions.size(), Vec4(1.f));
+  for (size_t c = 0; c < out.positions.size(); ++c)
+    if (carries[c] >= 0) {
+      out.normals[c] = m.normals[size_t(carries[c])];
+      out.colors[c] = colorOf(carries[c]);
+    }
+  for (size_t i = 0; i < tris; ++i) {
+    // Turned round so the picked corner comes last: the same winding.
+    const int k = pick[i];
+    for (int j = 1; j <= 3; ++j) out.indices.push_back(uint32_t(corner[i][size_t((k + j) % 3)]));
+  }
   return true;
 }
 
@@ -198,6 +296,14 @@ struct InstancedBatch {
 
 InstancedBatch NewBatch(const Mesh* mesh, const Material* material) {
   return {mesh, material, {}, mesh->handle(), material ? material->handle() : ObjectHandle{}};
+}
+
+void DeleteWelded(GpuMesh& g) {
+  if (!g.weldVao) return;
+  glDeleteVertexArrays(1, &g.weldVao);
+  glDeleteBuffers(1, &g.weldVbo);
+  glDeleteBuffers(1, &g.weldIbo);
+  g.weldVao = g.weldVbo = g.weldIbo = 0;
 }
 
 GLuint Compile(GLenum type, const char* src, std::string& log) {
@@ -317,10 +423,11 @@ struct RenderSystem::Impl {
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   // Surface variants by feature (see Shaders.h), linked on first use.
-  static constexpr int kVariants = 64;  // the key's six bits (see Use)
+  static constexpr int kVariants = 128;  // the key's seven bits (see Use)
   Program variants[kVariants];
   Program* current = nullptr;
   Program skyGradient, skyTexture;
+  Program instancedDepth;  // the shadow map's pass over instanced copies
   uint32_t stamp = 1;  // grows with every pass (camera, shadow map, screen overlay)
   GLuint emptyVao = 0;
   GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;  // the sky dome (MakeSkyDome)
@@ -356,6 +463,9 @@ struct RenderSystem::Impl {
   // While set, draws take the variant without the shadow look-up, or without fog
   // (DrawReceiver).
   bool unshadowed = false, unfogged = false;
+  // While set, materials are bound for copies of a mesh with a welded form
+  // (GpuMesh::weldVao): the FLAT variant, unless a texture needs the whole mesh.
+  bool weldedCopies = false;
   // Nearer than this plane (square to the camera's view) every point is closer than
   // the fog's start: no pixel there needs the fog worked out. Set with fogSplit.
   ViewVolume::Plane fogNear{0.f};
@@ -372,7 +482,7 @@ struct RenderSystem::Impl {
   float drawInflate = 0.f;
   Vec3 drawCenter{0.f};
 
-  Program& Use(bool lit, int texMode, bool shadows, bool fog, bool cut = false);
+  Program& Use(bool lit, int texMode, bool shadows, bool fog, bool cut = false, bool flat = false);
   void BeginPass(const Mat4& vp) {
     viewProj = vp;
     ++stamp;
@@ -390,7 +500,10 @@ struct RenderSystem::Impl {
                     const Texture* textureOverride = nullptr);
   void DrawMeshRange(const GpuMesh& g, const SubMesh& sm, const Mat4& model);
   void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices, const Mat4& model);
-  void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count);
+  // `depthOnly`: into the shadow map, with the depth program of its own.
+  void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count, bool depthOnly = false);
+  // Binds a batch's material, with the FLAT variant where its mesh has a welded form.
+  void BindBatchMaterial(const InstancedBatch& b);
   void DrawSky(const Camera& cam);
   void MakeSkyDome();
   void ShadowPass(const Light& light, const Camera* cam);
@@ -418,7 +531,8 @@ struct RenderSystem::Impl {
 bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) {
   std::string log;
   if (!Link(variants[0], Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log,
-            "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define CUT 0\n#define TEX_MODE 0\n") ||
+            "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define CUT 0\n#define FLAT 0\n#define TEX_MODE 0\n") ||
+      !Link(instancedDepth, Shaders::kInstancedDepthVertex, Shaders::kDepthFragment, log) ||
       !Link(skyGradient, Shaders::kSkyDomeVertex, Shaders::kSkyDomeFragment, log) ||
       !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log)) {
     error = "shader build failed: " + log;
@@ -513,6 +627,7 @@ void RenderSystem::Impl::Release() {
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
+    DeleteWelded(g);
   }
   for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
   meshes.clear();
@@ -523,7 +638,8 @@ void RenderSystem::Impl::Release() {
   }
   glDeleteProgram(skyGradient.id);
   glDeleteProgram(skyTexture.id);
-  skyGradient = skyTexture = Program{};
+  glDeleteProgram(instancedDepth.id);
+  skyGradient = skyTexture = instancedDepth = Program{};
   current = nullptr;
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
@@ -556,6 +672,7 @@ void RenderSystem::Impl::ReleaseFreed() {
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vbo);
     glDeleteBuffers(1, &it->second.ibo);
+    DeleteWelded(it->second);
     it = meshes.erase(it);
   }
   for (auto it = textures.begin(); it != textures.end();) {
@@ -602,8 +719,30 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
   SetupInstanceLayout(instVbo);
   glBindVertexArray(0);
   g.indexCount = int(idx.size());
+  g.vertexCount = int(verts.size());
   g.bounds = m->bounds();
   g.coversTop = !bad && TopFilled(*m, g.bounds);
+  Welded w;
+  if (!bad && WeldCorners(*m, w)) {
+    if (!g.weldVao) {
+      glGenVertexArrays(1, &g.weldVao);
+      glGenBuffers(1, &g.weldVbo);
+      glGenBuffers(1, &g.weldIbo);
+    }
+    std::vector<Vertex> corners(w.positions.size());
+    for (size_t i = 0; i < corners.size(); ++i) corners[i] = {w.positions[i], w.normals[i], w.colors[i], Vec2(0.f)};
+    glBindVertexArray(g.weldVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.weldVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(Vertex)), corners.data(), GL_STATIC_DRAW);
+    SetupVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.weldIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(w.indices.size() * sizeof(uint32_t)), w.indices.data(), GL_STATIC_DRAW);
+    SetupInstanceLayout(instVbo);
+    glBindVertexArray(0);
+    g.weldVertexCount = int(corners.size());
+  } else if (g.weldVao) {
+    DeleteWelded(g);
+  }
   return &g;
 }
 
@@ -628,21 +767,23 @@ GLuint RenderSystem::Impl::TextureFor(const Texture* t) {
 // [SECTION] Frame
 // ============================================================================
 
-Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog, bool cut) {
-  const int key =
-      (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (fog ? 4 : 0) | (Mathf::Clamp(texMode, 0, 2) << 3) | (cut ? 32 : 0);
+Program& RenderSystem::Impl::Use(bool lit, int texMode, bool shadows, bool fog, bool cut, bool flat) {
+  const int key = (lit ? 1 : 0) | (lit && shadows ? 2 : 0) | (fog ? 4 : 0) | (Mathf::Clamp(texMode, 0, 2) << 3) |
+                  (cut ? 32 : 0) | (flat ? 64 : 0);
   Program* p = &variants[key];
   if (!p->id) {
     std::string log;
     const std::string defines = std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define SHADOWS " +
                                 ((key & 2) ? "1" : "0") + "\n#define FOG " + (fog ? "1" : "0") +
-                                "\n#define CUT " + (cut ? "1" : "0") + "\n#define TEX_MODE " +
-                                std::to_string((key >> 3) & 3) + "\n";
+                                "\n#define CUT " + (cut ? "1" : "0") + "\n#define FLAT " + (flat ? "1" : "0") +
+                                "\n#define TEX_MODE " + std::to_string((key >> 3) & 3) + "\n";
     if (!Link(*p, Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log, defines)) {
       Log::Error("Renderer: a shader variant failed to build (" + defines + "): " + log);
       glDeleteProgram(p->id);
       *p = Program{};
       p = &variants[0];  // plain and unlit, but drawn
+    } else {
+      p->flat = flat;
     }
   }
   if (current != p) {
@@ -687,7 +828,7 @@ void RenderSystem::Impl::BindMaterial(const Material* m, bool instanced, const C
   const Texture* tex = textureOverride ? textureOverride : m->texture.get();
   const int texMode = text ? 2 : (tex && !tintOverride) ? 1 : 0;
   const bool fog = RenderSettings::fog && m->fog && (m->shader == "Lit" || m->shader == "Unlit") && !unfogged;
-  Program& p = Use(lit, texMode, shadowsOn && !unshadowed, fog, m->IsBlended());
+  Program& p = Use(lit, texMode, shadowsOn && !unshadowed, fog, m->IsBlended(), weldedCopies && texMode == 0);
   glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
   glUniform1f(p.Loc("uAlphaCut"), m->IsBlended() ? 0.004f : -1.f);
   glActiveTexture(GL_TEXTURE0);
@@ -719,14 +860,32 @@ void RenderSystem::Impl::DrawDynamic(const std::vector<Vertex>& verts, const std
   stats->triangles += int64_t(indices.size() / 3);
 }
 
-void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count) {
+void RenderSystem::Impl::BindBatchMaterial(const InstancedBatch& b) {
+  const GpuMesh* g = Upload(b.mesh);
+  weldedCopies = g && g->weldVao;
+  BindMaterial(b.material, true);
+  weldedCopies = false;
+}
+
+void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count, bool depthOnly) {
   GpuMesh* g = Upload(mesh);
   if (!g || count == 0) return;
-  const bool wasInstanced = drawInstanced;
-  drawInstanced = true;
-  PerDraw(Mat4(1.f));
-  drawInstanced = wasInstanced;
-  glBindVertexArray(g->vao);
+  // The welded form where the program takes its values a triangle (FLAT) or wants
+  // positions alone (depth): the same triangles over fewer vertices.
+  GLuint vao = g->vao;
+  if (depthOnly) {
+    glUseProgram(instancedDepth.id);
+    current = nullptr;
+    glUniformMatrix4fv(instancedDepth.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    if (g->weldVao) vao = g->weldVao;
+  } else {
+    const bool wasInstanced = drawInstanced;
+    drawInstanced = true;
+    PerDraw(Mat4(1.f));
+    drawInstanced = wasInstanced;
+    if (current && current->flat && g->weldVao) vao = g->weldVao;
+  }
+  glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, instVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(InstanceData)), data, GL_STREAM_DRAW);
   // Copies of a closed mesh (the loose voxels) show only the faces turned to the view:
@@ -743,6 +902,7 @@ void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, s
   stats->drawCalls++;
   stats->triangles += int64_t(g->indexCount / 3) * int64_t(count);
   stats->instances += int64_t(count);
+  stats->instanceVertices += int64_t(vao == g->weldVao ? g->weldVertexCount : g->vertexCount) * int64_t(count);
 }
 
 void RenderSystem::Impl::DrawSky(const Camera& cam) {
@@ -913,8 +1073,8 @@ void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
   drawInflate = 0.f;
   for (const InstancedBatch& b : batches) {
     if (!depthOnly && b.material && b.material->IsBlended()) continue;
-    if (!depthOnly) BindMaterial(b.material, true);
-    DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+    if (!depthOnly) BindBatchMaterial(b);
+    DrawBatch(b.mesh, b.instances.data(), b.instances.size(), depthOnly);
   }
   drawInstanced = false;
 }
@@ -1105,7 +1265,7 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
       CoverShadow(Mat4(1.f), world);
     }
   for (const InstancedBatch& b : batches) {
-    DrawBatch(b.mesh, b.instances.data(), b.instances.size());
+    DrawBatch(b.mesh, b.instances.data(), b.instances.size(), true);
     const GpuMesh* g = Upload(b.mesh);
     if (!g || b.instances.empty()) continue;
     // One world box around every copy (its centre, give or take its axes' reach).
@@ -1414,7 +1574,7 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
     for (const InstancedBatch& b : batches) {
       if (!b.material || !b.material->IsBlended()) continue;
       items.push_back({0, 0.f, [this, &b] {
-                         BindMaterial(b.material, true);
+                         BindBatchMaterial(b);
                          DrawBatch(b.mesh, b.instances.data(), b.instances.size());
                        }});
     }

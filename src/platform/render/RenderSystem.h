@@ -29,6 +29,9 @@ struct RenderStats {
   int drawCalls = 0;
   int64_t triangles = 0;
   int64_t instances = 0;  // instanced copies drawn
+  // Vertices shaded for them: each copy's vertex count (a cube drawn corner by corner
+  // has 8), every pass.
+  int64_t instanceVertices = 0;
   int cameras = 0;
   int culled = 0;  // mesh renderers left out of a pass: wholly outside its view
   // Wall-clock time the render phase took on this thread (the driver may still be

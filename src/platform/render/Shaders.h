@@ -32,9 +32,21 @@ uniform vec3 uCameraPos;
 // texture) and for blending what the vertices worked out: the colour and the light,
 // which are exact per vertex on the flat faces voxels, props and grounds have, and
 // whatever is linear across a triangle.
+// With FLAT (copies of a mesh welded at its corners, see WeldCorners) the colour and
+// the sun are one value a triangle, taken from its last vertex: the mesh's faces are
+// flat, so the value every vertex of a face would give is that one.
+#if FLAT
+flat out vec4 vColor;
+#else
 out vec4 vColor;  // the surface colour lit by all but the shadowed part of the sun
+#endif
 #if LIT && SHADOWS
+#if FLAT
+flat out vec3 vSun;
+flat out float vShadowBias;  // a face's, while its corners' positions are shared
+#else
 out vec3 vSun;        // what the sun adds where nothing shadows it
+#endif
 out vec3 vShadowPos;  // in the shadow map: texture coordinates, and depth less the bias
 #endif
 #if FOG
@@ -67,7 +79,12 @@ void main() {
   // The light's projection is orthographic (w = 1), so this is linear too. Surfaces
   // the light grazes get more bias, against shadow acne.
   vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
-  vShadowPos.z -= 0.0015 + 0.004 * (1.0 - ndl);
+  float bias = 0.0015 + 0.004 * (1.0 - ndl);
+#if FLAT
+  vShadowBias = bias;  // taken off per pixel
+#else
+  vShadowPos.z -= bias;
+#endif
 #else
   vColor = vec4(c.rgb * (ambient + uLightColor * ndl), c.a);
 #endif
@@ -86,15 +103,24 @@ void main() {
 
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
 precision highp float;
-// Variants are compiled with LIT, SHADOWS, FOG, CUT (0/1) and TEX_MODE (0 none, 1
+// Variants are compiled with LIT, SHADOWS, FOG, CUT, FLAT (0/1) and TEX_MODE (0 none, 1
 // colour texture, 2 alpha from the red channel: text) defined, in both stages, so a
 // pixel never pays for a feature its material does not use (software rasterisers run
 // both sides of a branch). Only CUT variants (blended materials) may discard a pixel:
 // without a discard the depth test runs before the shader, and hidden pixels cost
 // nothing.
+#if FLAT
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
 #if LIT && SHADOWS
+#if FLAT
+flat in vec3 vSun;
+flat in float vShadowBias;
+#else
 in vec3 vSun;
+#endif
 in vec3 vShadowPos;
 uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
@@ -119,6 +145,9 @@ void main() {
   // map and outside it) the pixel skips the lookup. One comparing, bilinear fetch: the
   // four nearest texels compared and blended, which softens the edge for one lookup.
   vec3 s = vShadowPos;
+#if FLAT
+  s.z -= vShadowBias;
+#endif
   float lit = 1.0;
   if (s.x > uShadowRect.x && s.x < uShadowRect.z && s.y > uShadowRect.y && s.y < uShadowRect.w && s.z < 1.0)
     lit = texture(uShadowMap, s);
@@ -139,6 +168,25 @@ void main() {
 #endif
   fragColor = c;
 }
+)";
+
+// The shadow map's pass over instanced copies: depth alone, from the position and the
+// copy's matrix (nothing else is fetched or worked out for a vertex).
+inline constexpr const char* kInstancedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aInstance0;
+layout(location = 5) in vec4 aInstance1;
+layout(location = 6) in vec4 aInstance2;
+layout(location = 7) in vec4 aInstance3;
+uniform mat4 uViewProj;
+void main() {
+  gl_Position = uViewProj * (mat4(aInstance0, aInstance1, aInstance2, aInstance3) * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+precision mediump float;
+void main() {}
 )";
 
 // The sky gradient: a dome of rings around the viewer, each vertex coloured by its

@@ -13,6 +13,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace {
@@ -271,6 +272,59 @@ TEST_F(DrawTest, CopiesOfAClosedMeshLookAsWithEveryFace) {
   EXPECT_LT(differing, kWidth * kHeight / 500) << differing << " pixels differ";
   if (allFaces >= 0.0) {
     EXPECT_LT(frontOnly, allFaces);
+  }
+}
+
+// Copies of a cube are drawn from its 8 corners, each face's colour and light taken
+// from the corner its triangles end on: lit, shadowed and fogged, the picture is the
+// one the cube's 24 vertices give. A texture needs the whole cube (the corners carry
+// no texture coordinates): a white one makes the reference picture.
+TEST_F(DrawTest, CopiesOfACubeDrawnFromItsCornersLookAsTheWholeCube) {
+  RequireDevice();
+  RenderSettings::fog = true;
+  RenderSettings::fogStartDistance = 3.f;
+  RenderSettings::fogEndDistance = 25.f;
+  RenderSettings::fogColor = {0.7f, 0.75f, 0.85f, 1.f};
+  MakeCamera({0, 3, -8}, {15, 0, 0}, CameraClearFlags::SolidColor, Color(0.6f, 0.7f, 0.9f, 1.f));
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadows = true;
+  sun->transform()->SetEulerAngles({50, -35, 0});
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(40.f);
+  ground->SetMaterial(0, Material::Create("Lit", {0.5f, 0.6f, 0.4f, 1.f}));
+  Mesh* cube = Mesh::CreateCube();
+  // Turned every way, in rows that shadow the ones behind them and the ground.
+  std::vector<Mat4> m;
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 at(float(i % 10) * 0.8f - 3.6f, 0.6f + float(i / 10) * 0.5f, float(i % 3));
+    m.push_back(glm::scale(glm::rotate(glm::translate(Mat4(1.f), at), 0.7f * float(i), glm::normalize(Vec3(1, 2, 3))),
+                           Vec3(0.35f)));
+  }
+  auto* white = engine->CreateAsset<Texture>();  // 1 x 1 white
+  const int64_t n = int64_t(m.size());
+  for (const char* shader : {"Lit", "Unlit"}) {
+    SCOPED_TRACE(shader);
+    Material* plain = Material::Create(shader, {0.9f, 0.3f, 0.2f, 1.f});
+    Material* textured = plain->Copy();
+    textured->texture = white;
+    auto draw = [&](Material* material) {
+      render->DrawInstanced(cube, material, m.data(), nullptr, m.size());
+      engine->Frame();
+      return render->ReadPixels();
+    };
+    const std::vector<uint8_t> reference = draw(textured);
+    EXPECT_EQ(render->stats().instanceVertices, 8 * n + 24 * n) << "the shadow map's pass from the corners, the view's whole";
+    const std::vector<uint8_t> corners = draw(plain);
+    EXPECT_EQ(render->stats().instanceVertices, 8 * n + 8 * n) << "both passes from the corners";
+    int differing = 0, maxStep = 0;
+    for (size_t i = 0; i < reference.size(); i += 4) {
+      int step = 0;
+      for (size_t k = 0; k < 3; ++k) step = std::max(step, std::abs(int(reference[i + k]) - int(corners[i + k])));
+      differing += step > 1;
+      maxStep = std::max(maxStep, step);
+    }
+    // At most a shadow's edge may round the other way here and there.
+    EXPECT_LE(differing, 4) << differing << " pixels differ, by up to " << maxStep << " levels";
   }
 }
 
