@@ -102,8 +102,14 @@ void PlayerGun::ReLoad() {
   if (_firstColor == kBlack) _firstColor = _currentColor;
   if (ColorEventChannel* e = startReloadEvent.get()) e->Raise(bullet->color);
 
+  // The missile's way in, in the mouth's frame (x out of the tube): from beside the
+  // mouth to just in front of it, then back into the tube. Our launcher is 0.75 units
+  // end to end, so the way is kept within that: a start further out (two units to the
+  // side) put the missile out in the scenery, by a bush or among the enemies.
+  constexpr Vec3 kSlideFrom{0.2f, 0.f, 0.3f};
+  constexpr Vec3 kSlideTo{0.2f, 0.f, 0.f};
   Transform* bt = bullet->transform();
-  bt->SetLocalPosition({0.8f, 0.f, 0.f});
+  bt->SetLocalPosition(kSlideTo);
   const float k = _reloadSpeed;
   auto reloadTween = [k](Tweener t, float delay, Ease ease) {
     return t.SetClock(Clock::Unscaled).SetTimeScale(k).SetDelay(delay).SetEase(ease);
@@ -114,9 +120,14 @@ void PlayerGun::ReLoad() {
   if (wrapper) reloadTween(Tween::MoveLocal(wrapper, {0.f, 0.f, -0.3f}, 0.5f), 0.f, Ease::InOutBack);
   reloadTween(Tween::RotateLocal(gun, {40.f + Random::Range(-5.f, 5.f), -90.f, 35.f + Random::Range(-5.f, 5.f)}, 0.5f),
               0.f, Ease::InOutBack);
-  // The missile slides in from behind and flips into place.
-  bt->SetLocalPosition({0.8f, 0.f, 2.f});
-  reloadTween(Tween::MoveLocal(bt, {0.8f, 0.f, 0.f}, 0.4f), 0.2f, Ease::OutQuad);
+  // The missile slides in from beside the mouth and flips into place. It is not seen
+  // before its slide: until then the launcher is still turning, and a missile hanging
+  // beside a mouth that points at the scenery reads as one lying out there.
+  const Vec3 missileScale = bt->localScale();
+  bt->SetLocalScale(Vec3(0.f));
+  bt->SetLocalPosition(kSlideFrom);
+  reloadTween(Tween::ScaleLocal(bt, missileScale, 0.1f), 0.2f, Ease::OutQuad);
+  reloadTween(Tween::MoveLocal(bt, kSlideTo, 0.4f), 0.2f, Ease::OutQuad);
   reloadTween(Tween::RotateLocal(bt, {190.f, 0.f, 0.f}, 1.f, RotateMode::FastBeyond360), 0.6f, Ease::OutQuad);
   reloadTween(Tween::MoveLocal(bt, {0.f, 0.f, 0.f}, 0.25f), 0.6f, Ease::InBack);
   if (wrapper) reloadTween(Tween::MoveLocal(wrapper, wrapperStart, 0.5f), 0.75f, Ease::InOutBack);

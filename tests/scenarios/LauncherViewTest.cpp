@@ -10,6 +10,8 @@
 #include "aiming/AimController.h"
 #include "aiming/PlayerGun.h"
 #include "flow/GameScene.h"
+#include "projectiles/Bullet.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -133,4 +135,62 @@ TEST_P(LauncherViewTest, TheLoadedMissileIsSeenInItsColour) {
 INSTANTIATE_TEST_SUITE_P(Screens, LauncherViewTest, ::testing::Values(Vec2(180.f, 320.f), Vec2(320.f, 180.f)),
                          [](const auto& info) { return info.param.x < info.param.y ? "Portrait" : "Landscape"; });
 
+
+// The missile being loaded comes in beside the launcher's mouth: through the whole
+// reload (the first one of the level and the one after a shot) it stays within the
+// launcher's own length of the mouth, and on the screen near where the mouth is
+// drawn, never out in the scenery.
+TEST(LauncherTest, TheMissileBeingLoadedComesInBesideTheLaunchersMouth) {
+  for (Vec2 size : {Vec2(720.f, 1280.f), Vec2(1280.f, 720.f)}) {
+    SCOPED_TRACE(size.x < size.y ? "portrait" : "landscape");
+    ScenarioRun run(0, "Game", 1.f / 60.f, 1, {0.f, 0.f}, size);
+    GameScene* scene = FindObjectOfType<GameScene>();
+    ASSERT_NE(scene, nullptr);
+    run.Run(0.2f);
+    PlayerGun* gun = scene->aimController() ? scene->aimController()->Gun() : nullptr;
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->bulletStart.get(), nullptr);
+    // The launcher's size: the diagonal of the box round its model (the missile left out).
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : gun->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+      if (r->gameObject()->GetComponentInParent<Bullet>() || !r->mesh) continue;
+      const MeshBounds b = r->mesh->bounds();
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        const Vec3 w = r->transform()->TransformPoint(c);
+        lo = glm::min(lo, w), hi = glm::max(hi, w);
+      }
+    }
+    const float length = glm::length(hi - lo);
+    ASSERT_GT(length, 0.f);
+    float farthest = 0.f, farthestOnScreen = 0.f;
+    int hanging = 0;  // frames the missile was seen standing still outside the tube
+    Vec3 last(1e9f);
+    auto watch = [&] {
+      Bullet* b = gun->LoadedBullet();
+      if (!b || b->transform()->lossyScale().x < 1e-4f) return;  // not seen yet
+      const Vec3 local = b->transform()->localPosition();
+      if (glm::length(local) > 1e-3f && glm::length(local - last) < 1e-6f) ++hanging;
+      last = local;
+      const Vec3 mouth = gun->bulletStart->position(), at = b->transform()->position();
+      farthest = std::max(farthest, glm::length(at - mouth));
+      const Camera* eye = Camera::main();
+      const Vec2 d = Vec2(eye->WorldToScreenPoint(at)) - Vec2(eye->WorldToScreenPoint(mouth));
+      farthestOnScreen = std::max(farthestOnScreen, glm::length(d) / std::min(size.x, size.y));
+    };
+    ASSERT_TRUE(run.Run(4.f, [&] {
+      watch();
+      return gun->HasBulletLoaded();
+    }));
+    run.TapToStart();
+    gun->Shoot(gun->transform()->position() + Vec3(0.f, 30.f, 30.f), nullptr, false);
+    ASSERT_TRUE(run.Run(4.f, [&] {
+      watch();
+      return gun->HasBulletLoaded();
+    }));
+    EXPECT_EQ(hanging, 0) << "seen waiting beside the mouth before its way in";
+    EXPECT_LT(farthest, length);
+    EXPECT_LT(farthestOnScreen, 0.3f);
+  }
+}
 }  // namespace
