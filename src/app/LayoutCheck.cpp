@@ -13,6 +13,8 @@
 #include "app/AllTypes.h"
 #include "app/PlaytestBot.h"
 #include "app/Session.h"
+#include "aiming/AimController.h"
+#include "aiming/PlayerGun.h"
 #include "common/FloatVariable.h"
 #include "common/IntVariable.h"
 #include "flow/GameManager.h"
@@ -24,6 +26,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ShapeQuad.h"
 #include "platform/render/SpriteRenderer.h"
@@ -64,7 +67,7 @@ const std::vector<LayoutShape>& LayoutShapes() {
 
 const std::vector<std::string>& LayoutScreens() {
   static const std::vector<std::string> screens = {
-      "title",   "title-upgrades", "play",        "play-stats", "aim",  "warning-left", "warning-right",
+      "title",   "title-drag",     "title-drag-loading", "title-upgrades", "play",        "play-stats", "aim",  "warning-left", "warning-right",
       "sniper",  "win",            "fail-refill", "fail",       "pause", "pause-win",    "pause-fail",
       "pause-warning", "debug"};
   return screens;
@@ -237,6 +240,55 @@ bool AllowedLayering(const Element& a, const Element& b) {
   return false;
 }
 
+// ---- the launcher ----------------------------------------------------------------
+
+// The launcher's triangles as the main camera draws them, in pixels: a text straight
+// over the world must not lie across it (the launcher is the game's, not the
+// interface's, so it is no element of its own).
+struct ScreenTriangle {
+  Vec2 p[3];
+};
+
+std::vector<ScreenTriangle> LauncherTriangles() {
+  std::vector<ScreenTriangle> out;
+  Camera* cam = Camera::main();
+  PlayerGun* gun = FindObjectOfType<PlayerGun>();
+  if (!cam || !gun) return out;
+  for (MeshRenderer* r : gun->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+    const Mesh* mesh = r->mesh.get();
+    if (!r->isActiveAndEnabled() || !mesh || !cam->cullingMask.Contains(r->layer())) continue;
+    const Mat4& m = r->transform()->localToWorldMatrix();
+    std::vector<Vec3> screen;
+    screen.reserve(mesh->vertices.size());
+    for (const Vec3& v : mesh->vertices) screen.push_back(cam->WorldToScreenPoint(Vec3(m * Vec4(v, 1.f))));
+    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+      const Vec3 a = screen[size_t(mesh->indices[i])], b = screen[size_t(mesh->indices[i + 1])],
+                 c = screen[size_t(mesh->indices[i + 2])];
+      if (a.z <= 0.f || b.z <= 0.f || c.z <= 0.f) continue;  // behind the camera
+      out.push_back({{Vec2(a), Vec2(b), Vec2(c)}});
+    }
+  }
+  return out;
+}
+
+// Whether a triangle and a rectangle share any area (separating axes: the rectangle's
+// two and the triangle's three edge normals).
+bool Intersects(const ScreenTriangle& t, const PixelRect& r) {
+  const Vec2 corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+  auto separated = [&](Vec2 axis) {
+    float t0 = 1e30f, t1 = -1e30f, r0 = 1e30f, r1 = -1e30f;
+    for (const Vec2& p : t.p) t0 = std::min(t0, glm::dot(p, axis)), t1 = std::max(t1, glm::dot(p, axis));
+    for (const Vec2& p : corners) r0 = std::min(r0, glm::dot(p, axis)), r1 = std::max(r1, glm::dot(p, axis));
+    return t1 <= r0 || r1 <= t0;
+  };
+  if (separated({1.f, 0.f}) || separated({0.f, 1.f})) return false;
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 e = t.p[(i + 1) % 3] - t.p[i];
+    if (glm::dot(e, e) > 1e-8f && separated({-e.y, e.x})) return false;
+  }
+  return true;
+}
+
 // ---- contrast -------------------------------------------------------------------
 
 float Channel(float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
@@ -371,6 +423,24 @@ struct Checker {
         if (!a.rect.Overlaps(b.rect, 1.f) || AllowedLayering(a, b)) continue;
         Report(screen, a.name, "overlaps " + b.name);
       }
+    // A text straight over the world keeps off the launcher. A button may stand in
+    // front of it, and so may a text on a button or the caption of a group of buttons
+    // (the upgrade cards' heading goes with the cards).
+    // Under a covering screen the world is dimmed and the screen's own column stands
+    // over it on purpose.
+    const std::vector<ScreenTriangle> launcher = covers.empty() ? LauncherTriangles() : std::vector<ScreenTriangle>{};
+    for (const Element& e : elements) {
+      if (e.kind != Element::Kind::Text || e.statsOverlay) continue;
+      const Transform* parent = e.go->transform()->parent();
+      const bool onAButton = std::any_of(all.begin(), all.end(), [&](const Element& b) {
+        return b.kind == Element::Kind::Button &&
+               (IsAncestor(b.go, e.go) || (parent && b.go->transform()->parent() == parent));
+      });
+      if (onAButton) continue;
+      const PixelRect inner{e.rect.x0 + 1.f, e.rect.y0 + 1.f, e.rect.x1 - 1.f, e.rect.y1 - 1.f};
+      if (std::any_of(launcher.begin(), launcher.end(), [&](const ScreenTriangle& t) { return Intersects(t, inner); }))
+        Report(screen, e.name, "lies across the launcher");
+    }
     // What shows dimmed through a backdrop must not lie under the covering screen's own
     // texts and buttons: a win screen's title under the pause screen's reads as one
     // with it.
@@ -486,6 +556,15 @@ void ShowWarning(float viewportX) {
 bool Open(Run& run, const std::string& screen) {
   if (screen == "title") {
     run.Load("Game", 2, 0);
+  } else if (screen == "title-drag" || screen == "title-drag-loading") {
+    // The first tutorial: the drag-to-aim hint, while the first missile slides in
+    // (the launcher tilted) and once it is loaded (the launcher at rest).
+    run.Load("Game", 0, 0);
+    if (screen == "title-drag") {
+      AimController* aim = FindObjectOfType<AimController>();
+      if (!run.Until(5.f, [aim] { return aim && aim->Gun() && aim->Gun()->HasBulletLoaded(); })) return false;
+      run.Seconds(0.5f);
+    }
   } else if (screen == "title-upgrades") {
     run.Load("Game", kPlayLevel, 50);  // every price too dear: the red prices are checked
   } else if (screen == "play" || screen == "play-stats" || screen == "aim" || screen == "warning-left" ||
