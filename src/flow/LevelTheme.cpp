@@ -38,11 +38,17 @@ void LevelTheme::Apply(GameObject* level) const {
     sun->intensity = sunIntensity;
     sun->transform()->SetEulerAngles(sunRotation);
   }
-  if (!level || !groundMaterial) return;
+  if (!level) return;
   const int ground = Layers::NameToLayer("Ground");
   if (ground < 0) return;
   for (Renderer* r : level->GetComponentsInChildren<Renderer>(true)) {
     if (r->gameObject()->layer != ground) continue;
-    for (AssetRef<Material>& m : r->materials) m = groundMaterial.get();
+    // The ground only receives shadows: everything stands on it and nothing below it
+    // is seen, so its depth in the shadow map would shadow nothing. Left out, the map
+    // is not filled with it every frame, and the pixels away from the real casters
+    // skip the shadow look-up.
+    r->castShadows = false;
+    if (groundMaterial)
+      for (AssetRef<Material>& m : r->materials) m = groundMaterial.get();
   }
 }

@@ -43,8 +43,9 @@ TEST_F(LevelTest, ThemeWithoutSkyLeavesSkyAndFogAsTheyWere) {
   RenderSettings::Reset();
 }
 
-// A theme writes the whole look, the sun included, and repaints only the ground: the
-// next level's theme replaces every setting, whatever the last level left.
+// A theme writes the whole look, the sun included, and repaints only the ground (which
+// casts no shadow): the next level's theme replaces every setting, whatever the last
+// level left.
 TEST_F(LevelTest, ThemeSetsTheLookTheSunAndTheGround) {
   RenderSettings::Reset();
   int ground = Layers::NameToLayer("Ground");
@@ -94,6 +95,8 @@ TEST_F(LevelTest, ThemeSetsTheLookTheSunAndTheGround) {
   EXPECT_NEAR(glm::dot(sun->direction(), QuatFromEuler({30.f, 90.f, 0.f}) * Vector3::forward), 1.f, 1e-4f);
   EXPECT_EQ(floor->sharedMaterial(), sand);
   EXPECT_EQ(rock->sharedMaterial(), own) << "only the ground takes the theme's material";
+  EXPECT_FALSE(floor->castShadows) << "the ground only receives shadows: it is kept out of the shadow map";
+  EXPECT_TRUE(rock->castShadows);
 
   Level* next = NewLevel(1);
   next->gameObject()->SetActive(false);

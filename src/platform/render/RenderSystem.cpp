@@ -99,6 +99,20 @@ struct GpuMesh {
   // copies: a cube shades 8 vertices a copy instead of 24. 0 when it has no such form.
   GLuint weldVao = 0, weldVbo = 0, weldIbo = 0;
   int weldVertexCount = 0;
+  // Its sub-meshes follow one another over every index: a pass that ignores materials
+  // (the shadow map) draws it in one call.
+  bool oneRange = true;
+};
+
+// A skinned mesh's vertices for one frame, skinned and uploaded once and drawn by every
+// pass of that frame (the shadow map, the camera, outlines).
+struct SkinnedFrame {
+  uint32_t frame = 0;  // the frame they were skinned in
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  std::vector<SubMesh> ranges;  // each sub-mesh's indices in the one index buffer
+  int indexCount = 0;
+  MeshBounds bounds;  // world box of the skinned vertices
+  Vec3 centre{0.f};   // their mean, which outlines grow about
 };
 
 // Whether the triangles lying in the top plane of the mesh's box fill that face: a
@@ -428,6 +442,7 @@ struct RenderSystem::Impl {
   Program* current = nullptr;
   Program skyGradient, skyTexture;
   Program instancedDepth;  // the shadow map's pass over instanced copies
+  Program depthOnly;  // the shadow map's mesh and skinned casters
   uint32_t stamp = 1;  // grows with every pass (camera, shadow map, screen overlay)
   GLuint emptyVao = 0;
   GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;  // the sky dome (MakeSkyDome)
@@ -438,6 +453,13 @@ struct RenderSystem::Impl {
   GLuint whiteTex = 0, fontTex = 0;
   std::unordered_map<uint32_t, GpuMesh> meshes;
   std::unordered_map<uint32_t, GpuTexture> textures;
+  std::unordered_map<const SkinnedMeshRenderer*, SkinnedFrame> skinned;
+  uint32_t frameNumber = 0;  // counts DrawFrame calls
+  // This frame's skinned vertices of r (skinned on its first draw of the frame);
+  // nullptr for a mesh without vertices.
+  SkinnedFrame* Skin(const SkinnedMeshRenderer& r);
+  // Frees the skinned buffers of renderers that were not drawn this frame.
+  void ReleaseUnskinned();
   std::vector<InstancedBatch> batches;
   Ref<Material> defaultMaterial;
   RenderStats* stats = nullptr;
@@ -534,7 +556,8 @@ bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) 
             "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define CUT 0\n#define FLAT 0\n#define TEX_MODE 0\n") ||
       !Link(instancedDepth, Shaders::kInstancedDepthVertex, Shaders::kDepthFragment, log) ||
       !Link(skyGradient, Shaders::kSkyDomeVertex, Shaders::kSkyDomeFragment, log) ||
-      !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log)) {
+      !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log) ||
+      !Link(depthOnly, Shaders::kDepthVertex, Shaders::kDepthFragment, log)) {
     error = "shader build failed: " + log;
     return false;
   }
@@ -639,7 +662,14 @@ void RenderSystem::Impl::Release() {
   glDeleteProgram(skyGradient.id);
   glDeleteProgram(skyTexture.id);
   glDeleteProgram(instancedDepth.id);
-  skyGradient = skyTexture = instancedDepth = Program{};
+  glDeleteProgram(depthOnly.id);
+  skyGradient = skyTexture = instancedDepth = depthOnly = Program{};
+  for (auto& [r, f] : skinned) {
+    glDeleteVertexArrays(1, &f.vao);
+    glDeleteBuffers(1, &f.vbo);
+    glDeleteBuffers(1, &f.ibo);
+  }
+  skinned.clear();
   current = nullptr;
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
@@ -720,6 +750,14 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
   glBindVertexArray(0);
   g.indexCount = int(idx.size());
   g.vertexCount = int(verts.size());
+  g.oneRange = true;
+  int next = 0;
+  for (int s = 0; s < m->subMeshCount(); ++s) {
+    const SubMesh sm = m->GetSubMesh(s);
+    g.oneRange &= sm.indexStart == next;
+    next = sm.indexStart + sm.indexCount;
+  }
+  g.oneRange &= next == g.indexCount;
   g.bounds = m->bounds();
   g.coversTop = !bad && TopFilled(*m, g.bounds);
   Welded w;
@@ -997,6 +1035,11 @@ void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly,
   drawCenter = g->bounds.center();
   drawInflate = inflate;
   if (!depthOnly) drawInstanced = false;
+  if (depthOnly && g->oneRange) {  // depth ignores the materials: every sub-mesh at once
+    DrawMeshRange(*g, SubMesh{0, g->indexCount}, model);
+    drawInflate = 0.f;
+    return;
+  }
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const Material* m = r.materials.empty() ? nullptr
                                             : r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get();
@@ -1007,10 +1050,11 @@ void RenderSystem::Impl::DrawMeshRenderer(const MeshRenderer& r, bool depthOnly,
   drawInflate = 0.f;
 }
 
-void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate, const Color* tint,
-                                      MeshBounds* bounds) {
+SkinnedFrame* RenderSystem::Impl::Skin(const SkinnedMeshRenderer& r) {
   const Mesh* mesh = r.sharedMesh.get();
-  if (!mesh || mesh->vertices.empty()) return;
+  if (!mesh || mesh->vertices.empty()) return nullptr;
+  SkinnedFrame& f = skinned[&r];
+  if (f.vao && f.frame == frameNumber) return &f;
   // Rigid skinning on the CPU: each vertex moves with its one bone. Voxel figures have
   // few vertices a bone, so this stays cheap and needs no bone limit in the shader.
   const std::vector<Mat4> bones = r.BoneMatrices();
@@ -1024,29 +1068,85 @@ void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnl
     verts[i].normal = glm::mat3(m) * verts[i].normal;
     centre += verts[i].position;
   }
-  centre /= float(verts.size());
-  if (bounds) {
-    bounds->min = bounds->max = verts[0].position;
-    for (const Vertex& v : verts) {
-      bounds->min = glm::min(bounds->min, v.position);
-      bounds->max = glm::max(bounds->max, v.position);
-    }
+  f.centre = centre / float(verts.size());
+  f.bounds.min = f.bounds.max = verts[0].position;
+  for (const Vertex& v : verts) {
+    f.bounds.min = glm::min(f.bounds.min, v.position);
+    f.bounds.max = glm::max(f.bounds.max, v.position);
   }
-  drawCenter = centre;
-  drawInflate = inflate;
+  // Every sub-mesh's indices one after the other, each clamped to the vertices.
+  std::vector<uint32_t> idx;
+  idx.reserve(mesh->indices.size());
+  f.ranges.clear();
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const SubMesh sm = mesh->GetSubMesh(s);
-    std::vector<uint32_t> idx;
-    idx.reserve(size_t(std::max(0, sm.indexCount)));
-    for (int i = sm.indexStart; i < sm.indexStart + sm.indexCount && size_t(i) < mesh->indices.size(); ++i) {
+    const int start = int(idx.size());
+    for (int i = std::max(0, sm.indexStart); i < sm.indexStart + sm.indexCount && size_t(i) < mesh->indices.size(); ++i) {
       const int v = mesh->indices[size_t(i)];
       idx.push_back(v >= 0 && size_t(v) < verts.size() ? uint32_t(v) : 0u);
     }
-    const Material* m = r.materials.empty() ? nullptr
-                                            : r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get();
-    if (!depthOnly && !tint && m && m->IsBlended()) continue;
-    if (!depthOnly) BindMaterial(m, false, tint);
-    DrawDynamic(verts, idx, Mat4(1.f));
+    f.ranges.push_back(SubMesh{start, int(idx.size()) - start});
+  }
+  f.indexCount = int(idx.size());
+  if (!f.vao) {
+    glGenVertexArrays(1, &f.vao);
+    glGenBuffers(1, &f.vbo);
+    glGenBuffers(1, &f.ibo);
+    glBindVertexArray(f.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    SetupVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+  } else {
+    glBindVertexArray(f.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+  }
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
+  glBindVertexArray(0);
+  f.frame = frameNumber;
+  return &f;
+}
+
+void RenderSystem::Impl::ReleaseUnskinned() {
+  for (auto it = skinned.begin(); it != skinned.end();) {
+    if (it->second.frame == frameNumber) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    it = skinned.erase(it);
+  }
+}
+
+void RenderSystem::Impl::DrawSkinned(const SkinnedMeshRenderer& r, bool depthOnly, float inflate, const Color* tint,
+                                      MeshBounds* bounds) {
+  const SkinnedFrame* f = Skin(r);
+  if (!f) return;
+  if (bounds) *bounds = f->bounds;
+  drawCenter = f->centre;
+  drawInflate = inflate;
+  auto draw = [&](const SubMesh& sm) {
+    if (sm.indexCount <= 0) return;
+    glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(sm.indexStart) * sizeof(uint32_t)));
+    stats->drawCalls++;
+    stats->triangles += sm.indexCount / 3;
+  };
+  if (depthOnly) {
+    PerDraw(Mat4(1.f));
+    glBindVertexArray(f->vao);
+    draw(SubMesh{0, f->indexCount});  // depth ignores the materials: every sub-mesh at once
+  } else {
+    for (size_t s = 0; s < f->ranges.size(); ++s) {
+      const Material* m = r.materials.empty() ? nullptr : r.materials[std::min(s, r.materials.size() - 1)].get();
+      if (!tint && m && m->IsBlended()) continue;
+      BindMaterial(m, false, tint);
+      PerDraw(Mat4(1.f));
+      glBindVertexArray(f->vao);
+      draw(f->ranges[s]);
+    }
   }
   drawInflate = 0.f;
 }
@@ -1238,14 +1338,28 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   // Only where casters were drawn last time is the map not clear: clearing just that
   // (the rest stays clear) spares most of a megapixel.
-  if (shadowDirty[2] > shadowDirty[0] && shadowDirty[3] > shadowDirty[1]) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(shadowDirty[0], shadowDirty[1], shadowDirty[2] - shadowDirty[0], shadowDirty[3] - shadowDirty[1]);
+  // A clear of the whole map is the driver's fast path (software rasterisers mark
+  // tiles clear instead of drawing a quad over the scissored part), so a rectangle that
+  // is not small is cleared by clearing everything.
+  const int dirtyW = shadowDirty[2] - shadowDirty[0], dirtyH = shadowDirty[3] - shadowDirty[1];
+  if (dirtyW > 0 && dirtyH > 0) {
+    const bool whole = int64_t(dirtyW) * dirtyH * 4 >= int64_t(kShadowMapSize) * kShadowMapSize;
+    if (whole) {
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(shadowDirty[0], shadowDirty[1], dirtyW, dirtyH);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
   }
   BeginPass(lightViewProj);
-  Use(false, 0, false, false);
+  // Meshes and skinned figures write depth only: a program that reads the position
+  // alone and shades nothing (instanced copies have one of their own).
+  glUseProgram(depthOnly.id);
+  current = &depthOnly;
+  glUniformMatrix4fv(depthOnly.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  depthOnly.stamp = stamp;
   drawInstanced = false;
   // Everything that casts, whatever camera will look at it.
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -1754,6 +1868,7 @@ void RenderSystem::DrawFrame() {
   const std::vector<Camera*> cams = Camera::allCameras();
   Light* light = Light::main();
   im.shadowsOn = false;
+  ++im.frameNumber;
   if (light && light->shadows && !cams.empty()) {
     im.ShadowPass(*light, Camera::main());
     // With nothing drawn into the map nothing is shadowed: pixels skip it altogether.
@@ -1834,6 +1949,7 @@ void RenderSystem::DrawFrame() {
   im.DrawScreenText();
   glBindVertexArray(0);
   im.batches.clear();
+  im.ReleaseUnskinned();
 }
 
 // ============================================================================

@@ -184,6 +184,14 @@ void main() {
 }
 )";
 
+// The same for mesh renderers and skinned meshes, with the model matrix of the draw.
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
 inline constexpr const char* kDepthFragment = R"(#version 330 core
 precision mediump float;
 void main() {}

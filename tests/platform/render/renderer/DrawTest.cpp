@@ -474,6 +474,80 @@ TEST_F(DrawTest, SkinnedMeshIsDrawnWhereItsBoneIs) {
   EXPECT_TRUE(Near(PixelAt(cam, {0, 0, 0}), Color::Black()));
 }
 
+// A skinned figure is skinned once a frame and every pass of that frame (the shadow
+// map, the view) draws those vertices: it and its shadow follow the bone from frame to
+// frame, each sub-mesh in its own material, and the shadow it left is gone.
+TEST_F(DrawTest, ASkinnedMeshAndItsShadowFollowItsBoneEveryFrame) {
+  RequireDevice();
+  Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadowStrength = 1.f;
+  sun->transform()->SetEulerAngles({90, 0, 0});  // straight down: the shadow lies under the figure
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(50.f);
+  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  GameObject* root = GameObject::Create("Figure");
+  GameObject* bone = GameObject::Create("Bone", root->transform());
+  bone->transform()->SetLocalScale(Vec3(1.5f));
+  auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+  Mesh* m = Mesh::CreateCube();
+  m->boneIndices.assign(m->vertices.size(), 0);
+  // The front and back faces first, then the sides, top and bottom: out of index order.
+  m->subMeshes = {{24, 12}, {0, 24}};
+  smr->sharedMesh = m;
+  smr->bones = {bone->transform()};
+  smr->SetMaterial(0, Material::Create("Unlit", {1, 0, 0, 1}));
+  smr->SetMaterial(1, Material::Create("Unlit", {0, 1, 0, 1}));
+  for (const float x : {-3.f, 3.f, -3.f}) {
+    bone->transform()->SetLocalPosition({x, 2.f, 0.f});
+    engine->Frame();
+    SCOPED_TRACE("figure at x = " + std::to_string(x));
+    EXPECT_TRUE(Near(PixelAt(cam, {x, 2.f, -0.75f}), {1, 0, 0})) << "front face, first sub-mesh";
+    EXPECT_TRUE(Near(PixelAt(cam, {x, 2.75f, 0.f}), {0, 1, 0})) << "top face, second sub-mesh";
+    const Color under = PixelAt(cam, {x, 0.f, 0.f}), away = PixelAt(cam, {-x, 0.f, 0.f});
+    EXPECT_TRUE(Near(under, RenderSettings::ambientLight, 0.08f)) << "in its shadow: " << Describe(under);
+    EXPECT_GT(away.r, 0.95f) << "where it stood a frame before, in full sun: " << Describe(away);
+  }
+}
+
+// The shadow map keeps only this frame's casters: the shadow a caster cast is gone the
+// frame it moves away, whether it covered a little of the map (the part drawn is
+// cleared) or much of it (the whole map is), while other casters still shadow about.
+TEST_F(DrawTest, AShadowGoesWithItsCasterWhateverPartOfTheMapItCovered) {
+  RequireDevice();
+  // Low, under the casters, looking along the ground.
+  Camera* cam = MakeCamera({0, 2, -6}, {10, 0, 0});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadowStrength = 1.f;
+  sun->transform()->SetEulerAngles({90, 0, 0});
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(200.f);
+  ground->castShadows = false;
+  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  const Vec3 spot{0.f, 0.f, 10.f};
+  // Two small casters either side keep the spot inside the part of the map that is
+  // looked up, so a depth left there would show.
+  for (const float x : {-6.f, 6.f}) MakeBox({x, 4.f, spot.z}, Color::White(), "Lit");
+  struct Case {
+    const char* what;
+    Vec3 size;  // the caster's, 8 units over the spot
+  };
+  for (const Case& c : {Case{"a box", {1.5f, 1.5f, 1.5f}}, Case{"a slab over a third of the map", {44.f, 0.2f, 44.f}}}) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer* caster = MakeBox({0.f, 8.f, spot.z + c.size.z * 0.5f - 1.f}, Color::White(), "Lit");
+    caster->transform()->SetLocalScale(c.size);
+    engine->Frame();
+    const Color under = PixelAt(cam, spot);
+    EXPECT_TRUE(Near(under, RenderSettings::ambientLight, 0.08f)) << "in its shadow: " << Describe(under);
+    caster->transform()->SetPosition({300.f, 8.f, 0.f});  // far outside the map
+    engine->Frame();
+    const Color after = PixelAt(cam, spot);
+    EXPECT_GT(after.r, 0.95f) << "the caster has gone: " << Describe(after);
+    DestroyImmediate(caster->gameObject());
+    engine->Frame();
+  }
+}
+
 TEST_F(DrawTest, ScreenshotIsWrittenTopRowFirst) {
   RequireDevice();
   MakeCamera({0, 0, -5}, {0, 0, 0});
