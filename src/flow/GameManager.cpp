@@ -40,20 +40,41 @@ void GameManager::Awake() {
 void GameManager::Start() {
   Haptics::SetEnabled(false);  // haptic feedback stays off for the whole run
   EnsureLoaded();
-  if (config) {
-    // Levels are built as they are asked for: this reads the list only up to the
-    // first sniper level.
-    for (size_t i = 0; i < config->levels.size(); ++i) {
-      const Level* level = config->LevelAt(i);
-      if (level && level->type == LevelType::Sniper) {
-        firstSniperLevelIndex = int(i);
-        break;
-      }
-    }
-  }
+  // The search for the first Sniper level starts with this frame's Update.
+  _sniperSearchDone = false;
+  _sniperSearchNext = 0;
   // Analytics records carry the level being played.
   Ref<GameManager> self(this);
   PublisherSdk::Get().SetLevelIndexSource([self] { return self ? self->LevelIndex : -1; });
+}
+
+void GameManager::Update() {
+  if (!_sniperSearchDone) LookForFirstSniperLevel(1);
+}
+
+int GameManager::FirstSniperLevelIndex() {
+  LookForFirstSniperLevel(std::numeric_limits<size_t>::max());
+  return firstSniperLevelIndex;
+}
+
+void GameManager::LookForFirstSniperLevel(size_t levels) {
+  // Levels are built as they are asked for: this reads the list only up to the first
+  // sniper level.
+  if (_sniperSearchDone) return;
+  if (!config) {
+    _sniperSearchDone = true;
+    return;
+  }
+  for (; levels > 0 && _sniperSearchNext < config->levels.size(); --levels) {
+    const size_t i = _sniperSearchNext++;
+    const Level* level = config->LevelAt(i);
+    if (level && level->type == LevelType::Sniper) {
+      firstSniperLevelIndex = int(i);
+      _sniperSearchDone = true;
+      return;
+    }
+  }
+  if (_sniperSearchNext >= config->levels.size()) _sniperSearchDone = true;
 }
 
 void GameManager::EnsureLoaded() {

@@ -33,7 +33,7 @@ class GameManager : public Singleton<GameManager> {
   AssetRef<IntVariable> playerCoins;
   Ref<Level> activeLevel;  // the current game scene's level, set by the game scene
   WeaponStats CurrentWeapon;
-  int firstSniperLevelIndex = 0;  // index in config.levels of the first Sniper level
+  int firstSniperLevelIndex = 0;  // index in config.levels of the first Sniper level, once found
 
   void Fields(FieldVisitor& v) override;
   // Authored in a scene, it must name the game config: without one no level starts.
@@ -42,8 +42,16 @@ class GameManager : public Singleton<GameManager> {
   // Takes the level chosen on the command line, if any, so that a game scene loaded
   // straight away already plays it.
   void Awake() override;
-  // Haptics off, Load(), then find the first Sniper level.
+  // Haptics off, Load(), then start looking for the first Sniper level.
   void Start() override;
+  // Looks at one more level of the list for the first Sniper level until it is found:
+  // building a level's template costs a few milliseconds (several times that in the
+  // browser), so the levels before it are built one a frame instead of all in the
+  // first frame.
+  void Update() override;
+  // The index in config.levels of the first Sniper level (0 when the list has none);
+  // the levels still to look at are built now if the search is not done yet.
+  int FirstSniperLevelIndex();
 
   // Reads the saved keys into memory, each held to its range: a stat from 1 to
   // WeaponStats::kMaxLevel, a level index and a balance from 0. A reward still kept
@@ -84,7 +92,11 @@ class GameManager : public Singleton<GameManager> {
 
  private:
   void StoreReward();
+  // Builds up to `levels` more levels of the list in the search for the first Sniper level.
+  void LookForFirstSniperLevel(size_t levels);
 
   bool _loaded = false;
+  bool _sniperSearchDone = false;
+  size_t _sniperSearchNext = 0;  // the next entry of config.levels to look at
   int _pendingReward = 0;
 };

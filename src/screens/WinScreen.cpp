@@ -39,8 +39,8 @@ int WinScreen::IconsFor(float bulletsLeft) {
 }
 
 bool WinScreen::ShowsProgress() const {
-  const GameManager* gm = GameManager::Existing();
-  return unlockProgress && gm && LevelIndex() < gm->firstSniperLevelIndex + 1;
+  GameManager* gm = GameManager::Existing();
+  return unlockProgress && gm && LevelIndex() < gm->FirstSniperLevelIndex() + 1;
 }
 
 void WinScreen::Start() {
@@ -118,10 +118,10 @@ void WinScreen::ShowShotsLeft() {
 
 void WinScreen::ShowUnlockProgress() {
   UnlockProgressUI* bar = unlockProgress.get();
-  const GameManager* gm = GameManager::Existing();
+  GameManager* gm = GameManager::Existing();
   if (!bar || !gm || !ShowsProgress()) return;
   bar->gameObject()->SetActive(true);
-  const float span = float(gm->firstSniperLevelIndex - 2);
+  const float span = float(gm->FirstSniperLevelIndex() - 2);
   const float p = span > 0.f ? float(LevelIndex() - 2) / span : 1.f;
   bar->Animate(std::max(p - 0.2f, 0.f), 0.f);
   bar->Animate(p, 1.5f);

@@ -64,7 +64,7 @@ TEST_F(AuthoredFlowTest, SceneDataWiresTheManagerTheRegistryAndAChannel) {
   engine.Frame(1.f / 60.f);
   GameManager* gm = GameManager::Instance();
   ASSERT_EQ(gm->gameObject()->name, "GameManager");  // the scene's copy, not a made one
-  EXPECT_EQ(gm->firstSniperLevelIndex, 2);
+  EXPECT_EQ(gm->FirstSniperLevelIndex(), 2);
   EXPECT_EQ(gm->playerCoins->value, 0);  // the stored balance (none yet), not the asset's 5
   ASSERT_NE(gm->GetLevel(), nullptr);
   EXPECT_EQ(gm->GetLevel()->gameObject()->name, "L0");

@@ -83,7 +83,7 @@ TEST_F(GameManagerTest, FreshInstall) {
   EXPECT_EQ(gm()->CurrentWeapon.Stability, 1);
   EXPECT_EQ(gm()->CurrentWeapon.BulletSpeed, 1);
   EXPECT_EQ(gm()->CurrentWeapon.ReloadSpeed, 1);
-  EXPECT_EQ(gm()->firstSniperLevelIndex, 0);  // no Sniper level in the list
+  EXPECT_EQ(gm()->FirstSniperLevelIndex(), 0);  // no Sniper level in the list
   EXPECT_FALSE(Haptics::enabled());
   EXPECT_FALSE(PrefsStore::HasKey("LevelIndex"));  // loading writes nothing
   for (int i : {0, 1, 2, 3}) {
@@ -96,7 +96,7 @@ TEST_F(GameManagerTest, FirstSniperLevelIsFound) {
   levelTypes = {LevelType::Standard, LevelType::Standard, LevelType::Standard, LevelType::Standard,
                 LevelType::Sniper,   LevelType::Standard, LevelType::Sniper};
   Restart();
-  EXPECT_EQ(gm()->firstSniperLevelIndex, 4);
+  EXPECT_EQ(gm()->FirstSniperLevelIndex(), 4);
 }
 
 TEST_F(GameManagerTest, LevelChoice) {

@@ -91,17 +91,30 @@ TEST(Content, EveryLevelStartsOnItsBakedNavigationMesh) {
 }
 
 // The start builds the list's levels only up to the first sniper level (the win
-// screen's progress needs its place); every other level is built when first asked
-// for, once.
+// screen's progress needs its place), one a frame so that no frame builds them all;
+// every other level is built when first asked for, once.
 TEST(Content, LevelsAreBuiltWhenFirstAskedFor) {
   ScenarioRun run(0, "Game");
-  run.Run(0.2f);
   GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);
   GameConfig* config = gm->config.get();
   ASSERT_NE(config, nullptr);
-  ASSERT_GT(config->levels.size(), size_t(gm->firstSniperLevelIndex + 1));
-  EXPECT_EQ(config->LevelAt(size_t(gm->firstSniperLevelIndex))->type, LevelType::Sniper);
+  auto built = [&] {
+    size_t n = 0;
+    for (const GameConfig::Entry& e : config->levels) n += e.level ? 1 : 0;
+    return n;
+  };
+  run.Frames(1);
+  EXPECT_EQ(built(), size_t(1)) << "the first frame builds only the level it plays";
+  run.Frames(2);
+  EXPECT_EQ(built(), size_t(3));
+  run.Run(0.3f);
+  const size_t sniper = size_t(gm->firstSniperLevelIndex);
+  ASSERT_GT(sniper, size_t(2));
+  EXPECT_EQ(built(), sniper + 1) << "built up to the first sniper level and no further";
+  EXPECT_EQ(gm->FirstSniperLevelIndex(), int(sniper));
+  ASSERT_GT(config->levels.size(), sniper + 1);
+  EXPECT_EQ(config->LevelAt(sniper)->type, LevelType::Sniper);
   const size_t last = config->levels.size() - 1;
   EXPECT_FALSE(config->levels[last].level) << "the last level was built at start";
   Level* level = config->LevelAt(last);
