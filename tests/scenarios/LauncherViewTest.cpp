@@ -11,6 +11,11 @@
 #include "aiming/PlayerGun.h"
 #include "flow/GameScene.h"
 #include "projectiles/Bullet.h"
+#include "flow/GameManager.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/services/FeedbackPlayer.h"
+#include "screens/UpgradeButton.h"
+#include "screens/UpgradeManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -191,6 +196,51 @@ TEST(LauncherTest, TheMissileBeingLoadedComesInBesideTheLaunchersMouth) {
     EXPECT_EQ(hanging, 0) << "seen waiting beside the mouth before its way in";
     EXPECT_LT(farthest, length);
     EXPECT_LT(farthestOnScreen, 0.3f);
+  }
+}
+
+// An upgrade bought on the title: the launcher's golden spray stays about the
+// launcher and its sparks stay small on the screen. Sized for a launcher far from
+// the eye, the sparks flew out over the sky as squares a tenth of the screen wide.
+TEST(LauncherTest, TheUpgradeSprayStaysAboutTheLauncher) {
+  for (Vec2 size : {Vec2(720.f, 1280.f), Vec2(1280.f, 720.f)}) {
+    SCOPED_TRACE(size.x < size.y ? "portrait" : "landscape");
+    ScenarioRun run(3, "Game", 1.f / 60.f, 1, {0.f, 0.f}, size);
+    run.Run(1.f);
+    GameManager::Instance()->AddCoins(500);
+    FindObjectOfType<UpgradeManager>()->UpdateState();
+    GameScene* scene = FindObjectOfType<GameScene>();
+    ASSERT_NE(scene, nullptr);
+    PlayerGun* gun = scene->aimController() ? scene->aimController()->Gun() : nullptr;
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->UpgradeWeaponFeedback.get(), nullptr);
+    const std::vector<ParticleEmitter*> spray =
+        gun->UpgradeWeaponFeedback->gameObject()->GetComponentsInChildren<ParticleEmitter>(true);
+    ASSERT_FALSE(spray.empty());
+    UpgradeButton* card = nullptr;
+    for (UpgradeButton* b : FindObjectsOfType<UpgradeButton>())
+      if (b->gameObject()->name == "stability") card = b;
+    ASSERT_NE(card, nullptr);
+    const Vec3 centre = gun->transform()->position();
+    run.Click(card->gameObject());
+    ASSERT_EQ(GameManager::Instance()->CurrentWeapon.Stability, 2);
+    const Camera* eye = Camera::main();
+    int seen = 0;
+    float farthest = 0.f, largest = 0.f;
+    run.Run(1.2f, [&] {
+      for (const ParticleEmitter* e : spray)
+        for (const ParticleEmitter::Particle& p : e->particles()) {
+          ++seen;
+          farthest = std::max(farthest, glm::length(p.position - centre));
+          const Vec3 a = eye->WorldToScreenPoint(p.position);
+          const Vec3 b = eye->WorldToScreenPoint(p.position + eye->transform()->right() * e->SizeAt(p));
+          if (a.z > 0.f) largest = std::max(largest, glm::length(Vec2(b) - Vec2(a)) / std::min(size.x, size.y));
+        }
+      return false;
+    });
+    EXPECT_GT(seen, 0) << "the spray plays";
+    EXPECT_LT(farthest, 0.75f) << "within a launcher's length of it";
+    EXPECT_LT(largest, 0.04f) << "small sparks on the screen";
   }
 }
 }  // namespace
