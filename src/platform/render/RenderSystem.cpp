@@ -61,18 +61,28 @@ struct InstanceData {
 // about 8 cm a texel, enough for voxel-sized casters, and cheap on software rasterisers.
 constexpr int kShadowMapSize = 1024;
 
-// The sky dome: rings of unit directions from straight down to straight up, at these
-// heights (the y of the direction): close together where the gradient bends, about the
-// horizon and the ends of its band (0.3 below, 0.35 above), so that colours blended
-// linearly between rings stay within a shade of the curve. Segments around: enough
-// that a ring's chords stay round on screen. The bands between rings are stored from
-// the bottom up, so the dome above a height is one range of its indices.
-constexpr float kDomeHeights[] = {-1.f,   -0.8f,  -0.6f,  -0.45f,  -0.34f,  -0.3f,  -0.26f, -0.22f,
-                                  -0.18f, -0.14f, -0.1f,  -0.07f,  -0.045f, -0.025f, -0.01f, 0.f,
-                                  0.01f,  0.025f, 0.045f, 0.07f,   0.1f,    0.14f,  0.18f,  0.22f,
-                                  0.26f,  0.3f,   0.35f,  0.4f,    0.5f,    0.65f,  0.8f,   1.f};
-constexpr int kDomeRings = int(sizeof kDomeHeights / sizeof kDomeHeights[0]);
-constexpr int kDomeSegments = 48;
+// The sky gradient is drawn as a grid of rectangles over the viewport (SkyGrid), each
+// of one plane of colour: the corners share one mean and one step across and one step
+// up, so the colour blends exactly linearly over the rectangle. Rectangles 64 pixels
+// wide (the tiles of a software rasteriser such as llvmpipe, which fills such a
+// rectangle of blended colour on its 8-bit path at about the cost of a clear; narrower
+// where a row 4 pixels high still strays) and 4 to 64 pixels high: as high as keeps
+// the plane within kSkyTolerance of the gradient.
+// Colours are whole steps of 1/4096, so the plane's steps are exact in floats.
+constexpr int kSkyCellWidth = 64;
+constexpr int kSkyStepX = 8;  // the spacing of the points the gradient is worked out at
+constexpr int kSkyStepY = 4;
+constexpr int kSkyMaxRowSteps = 16;  // 64 pixels
+constexpr float kSkyTolerance = 0.5f / 255.f;
+constexpr float kSkyQuantum = 4096.f;
+// The cells of one call: a draw of many thousand vertices is split by the driver at
+// places that need not fall between two rectangles.
+constexpr int kSkyCellsPerDraw = 256;
+
+struct SkyVertex {
+  Vec2 position;  // normalised device coordinates
+  Vec3 color;
+};
 
 struct Program {
   GLuint id = 0;
@@ -246,6 +256,145 @@ bool WeldCorners(const Mesh& m, Welded& out) {
     for (int j = 1; j <= 3; ++j) out.indices.push_back(uint32_t(corner[i][size_t((k + j) % 3)]));
   }
   return true;
+}
+
+// The sky's colour for a view direction of height h (the y of the unit vector): the
+// horizon colour at level, blended by a smoothstep to the top colour 0.35 above and to
+// the bottom colour 0.3 below. The horizon band stays a little wide so the fogged
+// ground meets it softly.
+Vec3 SkyColor(float h, const Vec3& top, const Vec3& horizon, const Vec3& bottom) {
+  auto smooth = [](float width, float x) {
+    const float t = std::clamp(x / width, 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+  };
+  return h >= 0.f ? glm::mix(horizon, top, smooth(0.35f, h)) : glm::mix(horizon, bottom, smooth(0.3f, -h));
+}
+
+// The sky gradient over a viewport of w x h pixels seen through `invViewProj`, as
+// rectangles of one plane of colour each (two triangles, six vertices, see
+// kSkyCellWidth). Cells whose every direction lies below `hiddenBelow` (a floor covers
+// them) are left out: the directions a cell looks in are blends of its corners', and
+// the directions below a height form a convex cone, so all four corners below it put
+// the whole cell below it.
+void SkyGrid(const Mat4& invViewProj, int w, int h, const Vec3& top, const Vec3& horizon, const Vec3& bottom,
+             float hiddenBelow, std::vector<SkyVertex>& out) {
+  out.clear();
+  if (w <= 0 || h <= 0) return;
+  // The ray through a point of the view is linear in the point's place on screen, for
+  // a perspective and an orthographic projection alike: worked out at three corners.
+  auto ray = [&](float nx, float ny) {
+    const Vec4 n = invViewProj * Vec4(nx, ny, -1.f, 1.f), f = invViewProj * Vec4(nx, ny, 1.f, 1.f);
+    return Vec3(f) / f.w - Vec3(n) / n.w;
+  };
+  const Vec3 r0 = ray(-1.f, -1.f), rx = ray(1.f, -1.f) - r0, ry = ray(-1.f, 1.f) - r0;
+  // The gradient at points every kSkyStepX x kSkyStepY pixels and along the far edges,
+  // in steps of 1 / kSkyQuantum.
+  const int nx = (w + kSkyStepX - 1) / kSkyStepX + 1, ny = (h + kSkyStepY - 1) / kSkyStepY + 1;
+  auto px = [&](int i) { return std::min(i * kSkyStepX, w); };
+  auto py = [&](int j) { return std::min(j * kSkyStepY, h); };
+  // Worked out when first asked for: flat rows of 64 pixels look at a few of their points.
+  std::vector<Vec3> color(size_t(nx) * size_t(ny));
+  std::vector<float> height(color.size(), 2.f);  // 2: not worked out yet
+  auto heightAt = [&](int i, int j) {
+    float& hy = height[size_t(j * nx + i)];
+    if (hy > 1.5f) {
+      const Vec3 d = r0 + rx * (float(px(i)) / float(w)) + ry * (float(py(j)) / float(h));
+      const float len = glm::length(d);
+      hy = len > 0.f ? d.y / len : 0.f;
+      color[size_t(j * nx + i)] = SkyColor(hy, top, horizon, bottom) * kSkyQuantum;
+    }
+    return hy;
+  };
+  auto at = [&](int i, int j) {
+    heightAt(i, j);
+    return color[size_t(j * nx + i)];
+  };
+  // One cell's plane: the mean of its corners and half its step across and up, whole
+  // quanta each, so that every corner's colour is exact in a float and the two
+  // triangles blend as one plane.
+  struct Plane {
+    Vec3 mean, across, up;
+  };
+  auto plane = [&](int i0, int i1, int j0, int j1) {
+    const Vec3 c00 = at(i0, j0), c10 = at(i1, j0), c01 = at(i0, j1), c11 = at(i1, j1);
+    return Plane{glm::round((c00 + c10 + c01 + c11) * 0.25f), glm::round(((c10 + c11) - (c00 + c01)) * 0.25f),
+                 glm::round(((c01 + c11) - (c00 + c10)) * 0.25f)};
+  };
+  auto fits = [&](int i0, int i1, int j0, int j1) {
+    const Plane p = plane(i0, i1, j0, j1);
+    const int di = std::max(1, (i1 - i0) / 4), dj = std::max(1, (j1 - j0) / 4);
+    for (int j = j0; j <= j1; j = j == j1 ? j1 + 1 : std::min(j + dj, j1))
+      for (int i = i0; i <= i1; i = i == i1 ? i1 + 1 : std::min(i + di, i1)) {
+        const float s = float(px(i) - px(i0)) / float(px(i1) - px(i0)) * 2.f - 1.f;
+        const float t = float(py(j) - py(j0)) / float(py(j1) - py(j0)) * 2.f - 1.f;
+        const Vec3 e = glm::abs(p.mean + p.across * s + p.up * t - at(i, j));
+        if (std::max({e.x, e.y, e.z}) > kSkyTolerance * kSkyQuantum) return false;
+      }
+    return true;
+  };
+  constexpr int kCellSteps = kSkyCellWidth / kSkyStepX;
+  auto cellEnd = [&](int i0) { return std::min(i0 + kCellSteps, nx - 1); };
+  auto corner = [&](int i, int j, const Plane& p, float s, float t) {
+    const Vec3 c = (p.mean + p.across * s + p.up * t) / kSkyQuantum;
+    out.push_back({{2.f * float(px(i)) / float(w) - 1.f, 2.f * float(py(j)) / float(h) - 1.f}, c});
+  };
+  auto emit = [&](int i0, int i1, int j0, int j1, const Plane& p) {
+    corner(i0, j0, p, -1.f, -1.f);
+    corner(i1, j0, p, 1.f, -1.f);
+    corner(i1, j1, p, 1.f, 1.f);
+    corner(i0, j0, p, -1.f, -1.f);
+    corner(i1, j1, p, 1.f, 1.f);
+    corner(i0, j1, p, -1.f, 1.f);
+  };
+  // A row's cells: 64 pixels wide, halved where even the lowest row leaves one out of
+  // the tolerance (a view turned on its side: the colour changes across as fast as up).
+  struct Piece {
+    int i0, i1;
+    Plane p;
+  };
+  std::vector<Piece> pieces;
+  auto split = [&](auto&& self, int i0, int i1, int j0, int j1) -> void {
+    if (i1 - i0 > 1 && !fits(i0, i1, j0, j1)) {
+      const int mid = (i0 + i1) / 2;
+      self(self, i0, mid, j0, j1);
+      self(self, mid, i1, j0, j1);
+      return;
+    }
+    pieces.push_back({i0, i1, plane(i0, i1, j0, j1)});
+  };
+  for (int j0 = 0; j0 < ny - 1;) {
+    // The row as high as keeps every cell within the tolerance.
+    int steps = std::min(kSkyMaxRowSteps, ny - 1 - j0);
+    for (; steps > 1; steps /= 2) {
+      bool all = true;
+      for (int i0 = 0; i0 < nx - 1 && all; i0 = cellEnd(i0)) all = fits(i0, cellEnd(i0), j0, j0 + steps);
+      if (all) break;
+    }
+    const int j1 = j0 + steps;
+    pieces.clear();
+    for (int i0 = 0; i0 < nx - 1; i0 = cellEnd(i0)) split(split, i0, cellEnd(i0), j0, j1);
+    // Cells of one flat colour side by side are drawn as one.
+    int runStart = -1;
+    Plane run{};
+    for (const Piece& c : pieces) {
+      const bool hidden = heightAt(c.i0, j0) <= hiddenBelow && heightAt(c.i1, j0) <= hiddenBelow &&
+                          heightAt(c.i0, j1) <= hiddenBelow && heightAt(c.i1, j1) <= hiddenBelow;
+      const bool flat = c.p.across == Vec3(0.f) && c.p.up == Vec3(0.f);
+      if (runStart >= 0 && !(flat && !hidden && c.p.mean == run.mean)) {
+        emit(runStart, c.i0, j0, j1, run);
+        runStart = -1;
+      }
+      if (hidden) continue;
+      if (flat && runStart < 0) {
+        runStart = c.i0;
+        run = c.p;
+      } else if (!flat) {
+        emit(c.i0, c.i1, j0, j1, c.p);
+      }
+    }
+    if (runStart >= 0) emit(runStart, nx - 1, j0, j1, run);
+    j0 = j1;
+  }
 }
 
 // Whether a mesh with these local bounds, placed by `model`, may show in the clip
@@ -434,7 +583,11 @@ struct RenderSystem::Impl {
   bool ready = false;
   bool ownTarget = false;  // an offscreen frame buffer of ours
   int width = 0, height = 0;
-  GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  GLuint fbo = 0, colorTex = 0, depthRb = 0;
+  // The same colour buffer without the depth buffer: the gradient sky is drawn into it
+  // first (DrawSkyFirst), where llvmpipe fills it on its fast 8-bit path.
+  GLuint skyFbo = 0;
+  bool skyFirst = true;  // RenderSystem::SetSkyDrawnFirst
   GLuint shadowFbo = 0, shadowTex = 0;
   // Surface variants by feature (see Shaders.h), linked on first use.
   static constexpr int kVariants = 128;  // the key's seven bits (see Use)
@@ -443,11 +596,34 @@ struct RenderSystem::Impl {
   Program skyGradient, skyTexture;
   Program instancedDepth;  // the shadow map's pass over instanced copies
   Program depthOnly;  // the shadow map's mesh and skinned casters
+  GLuint skyVao = 0, skyVbo = 0;  // the gradient's cells (SkyGrid)
+  std::vector<SkyVertex> skyVertices;
+  // What the cells in skyVbo were made for: a view that only moves (a camera shake, the
+  // eye carried along) or stays keeps them.
+  struct SkyKey {
+    Mat4 directions{0.f};
+    int width = 0, height = 0;
+    Vec3 top{0.f}, horizon{0.f}, bottom{0.f};
+    float hiddenBelow = 0.f;
+    bool operator==(const SkyKey&) const = default;
+  } skyKey;
   uint32_t stamp = 1;  // grows with every pass (camera, shadow map, screen overlay)
   GLuint emptyVao = 0;
-  GLuint domeVao = 0, domeVbo = 0, domeIbo = 0;  // the sky dome (MakeSkyDome)
-  GLuint fragmentQuery = 0;  // counts a frame's fragments (SetCountingFragments)
-  int domeIndexCount = 0;
+  // Count a frame's fragments (SetCountingFragments): one query for each stretch of the
+  // frame between sky passes drawn first, which are counted by their area instead
+  // (llvmpipe's fast path counts nothing).
+  std::vector<GLuint> fragmentQueries;
+  size_t queriesUsed = 0;
+  bool counting = false;
+  double fragmentsOutsideQueries = 0.0;
+  void BeginCounting() {
+    if (queriesUsed == fragmentQueries.size()) {
+      GLuint q = 0;
+      glGenQueries(1, &q);
+      fragmentQueries.push_back(q);
+    }
+    glBeginQuery(GLApi::kFragmentsPassed, fragmentQueries[queriesUsed++]);
+  }
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
   GLuint instVbo = 0;
   GLuint whiteTex = 0, fontTex = 0;
@@ -526,8 +702,15 @@ struct RenderSystem::Impl {
   void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count, bool depthOnly = false);
   // Binds a batch's material, with the FLAT variant where its mesh has a welded form.
   void BindBatchMaterial(const InstancedBatch& b);
+  // The sky where the opaque things left the far depth: a sky picture, or the gradient
+  // without the cells a floor hides.
   void DrawSky(const Camera& cam);
-  void MakeSkyDome();
+  // Whether this camera's gradient sky is drawn first, over its whole viewport, into
+  // the colour alone: on our own target on the desktop, with no sky picture.
+  bool DrawsSkyFirst(const Camera& cam) const;
+  void DrawSkyFirst(const Camera& cam);
+  void SkyColors(Vec3& top, Vec3& horizon, Vec3& bottom, const Texture*& tex) const;
+  void DrawSkyGrid(const Camera& cam, float hiddenBelow, float depth);
   void ShadowPass(const Light& light, const Camera* cam);
   void DrawOpaque(const Camera& cam, bool depthOnly);
   void DrawOutlines(const Camera& cam);
@@ -555,14 +738,22 @@ bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) 
   if (!Link(variants[0], Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, log,
             "#define LIT 0\n#define SHADOWS 0\n#define FOG 0\n#define CUT 0\n#define FLAT 0\n#define TEX_MODE 0\n") ||
       !Link(instancedDepth, Shaders::kInstancedDepthVertex, Shaders::kDepthFragment, log) ||
-      !Link(skyGradient, Shaders::kSkyDomeVertex, Shaders::kSkyDomeFragment, log) ||
+      !Link(skyGradient, Shaders::kSkyGridVertex, Shaders::kSkyGridFragment, log) ||
       !Link(skyTexture, Shaders::kSkyVertex, Shaders::kSkyFragment, log) ||
       !Link(depthOnly, Shaders::kDepthVertex, Shaders::kDepthFragment, log)) {
     error = "shader build failed: " + log;
     return false;
   }
   glGenVertexArrays(1, &emptyVao);
-  MakeSkyDome();
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(offsetof(SkyVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(offsetof(SkyVertex, color)));
+  glBindVertexArray(0);
   glGenVertexArrays(1, &dynVao);
   glGenBuffers(1, &dynVbo);
   glGenBuffers(1, &dynIbo);
@@ -618,6 +809,11 @@ bool RenderSystem::Impl::Init(int w, int h, bool offscreen, std::string& error) 
       error = "the offscreen frame buffer is incomplete";
       return false;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      error = "the offscreen frame buffer for the sky is incomplete";
+      return false;
+    }
   } else {
     width = w;
     height = h;
@@ -632,15 +828,26 @@ void RenderSystem::Impl::MakeTarget(int w, int h) {
   if (!ownTarget) return;
   if (!fbo) {
     glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &colorRb);
+    glGenFramebuffers(1, &skyFbo);
+    glGenTextures(1, &colorTex);
     glGenRenderbuffers(1, &depthRb);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindTexture(GL_TEXTURE_2D, colorTex);
+  // On the desktop the colour is stored blue first: the order of a window's buffer,
+  // and the one llvmpipe's 8-bit fill path takes (an RGBA8 buffer is always drawn on
+  // its general path). Read-backs ask for RGBA either way.
+  if (GLApi::kEmbedded)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
 }
 
@@ -673,20 +880,23 @@ void RenderSystem::Impl::Release() {
   current = nullptr;
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
-  glDeleteVertexArrays(1, &domeVao);
-  if (fragmentQuery) glDeleteQueries(1, &fragmentQuery);
-  fragmentQuery = 0;
-  GLuint bufs[] = {dynVbo, dynIbo, instVbo, domeVbo, domeIbo};
-  glDeleteBuffers(5, bufs);
+  glDeleteVertexArrays(1, &skyVao);
+  if (!fragmentQueries.empty()) glDeleteQueries(GLsizei(fragmentQueries.size()), fragmentQueries.data());
+  fragmentQueries.clear();
+  queriesUsed = 0;
+  GLuint bufs[] = {dynVbo, dynIbo, instVbo, skyVbo};
+  glDeleteBuffers(4, bufs);
   GLuint texs[] = {whiteTex, fontTex, shadowTex};
   glDeleteTextures(3, texs);
   glDeleteFramebuffers(1, &shadowFbo);
   if (fbo) {
     glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &colorRb);
+    glDeleteFramebuffers(1, &skyFbo);
+    glDeleteTextures(1, &colorTex);
     glDeleteRenderbuffers(1, &depthRb);
   }
-  fbo = 0;
+  fbo = skyFbo = colorTex = depthRb = 0;
+  skyKey = {};
   ready = false;
 }
 
@@ -943,81 +1153,96 @@ void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, s
   stats->instanceVertices += int64_t(vao == g->weldVao ? g->weldVertexCount : g->vertexCount) * int64_t(count);
 }
 
-void RenderSystem::Impl::DrawSky(const Camera& cam) {
+void RenderSystem::Impl::SkyColors(Vec3& top, Vec3& horizon, Vec3& bottom, const Texture*& tex) const {
   const Material* m = RenderSettings::skybox.get();
-  Color top = RenderSettings::skyTopColor, horizon = RenderSettings::skyHorizonColor,
-        bottom = RenderSettings::skyBottomColor;
-  const Texture* tex = nullptr;
+  Color t = RenderSettings::skyTopColor, h = RenderSettings::skyHorizonColor, b = RenderSettings::skyBottomColor;
+  tex = nullptr;
   if (m) {
-    top = m->color;
-    horizon = m->secondaryColor;
-    bottom = m->secondaryColor;
+    t = m->color;
+    h = m->secondaryColor;
+    b = m->secondaryColor;
     tex = m->texture.get();
   }
-  Program& sky = tex ? skyTexture : skyGradient;
-  glUseProgram(sky.id);
+  top = {t.r, t.g, t.b};
+  horizon = {h.r, h.g, h.b};
+  bottom = {b.r, b.g, b.b};
+}
+
+void RenderSystem::Impl::DrawSkyGrid(const Camera& cam, float hiddenBelow, float depth) {
+  SkyKey key;
+  const Texture* tex = nullptr;
+  SkyColors(key.top, key.horizon, key.bottom, tex);
+  // The directions of the view alone: its turn and its projection, not where it stands.
+  key.directions = cam.projectionMatrix() * Mat4(glm::mat3(cam.renderViewMatrix()));
+  key.width = viewport[2];
+  key.height = viewport[3];
+  key.hiddenBelow = hiddenBelow;
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  if (!(key == skyKey)) {
+    SkyGrid(glm::inverse(key.directions), key.width, key.height, key.top, key.horizon, key.bottom, hiddenBelow, skyVertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skyVertices.size() * sizeof(SkyVertex)), skyVertices.data(), GL_STATIC_DRAW);
+    skyKey = key;
+  }
+  if (skyVertices.empty()) return;
+  glUseProgram(skyGradient.id);
   current = nullptr;
+  glUniform1f(skyGradient.Loc("uDepth"), depth);
+  const int total = int(skyVertices.size());
+  for (int first = 0; first < total; first += kSkyCellsPerDraw * 6) {
+    glDrawArrays(GL_TRIANGLES, first, std::min(kSkyCellsPerDraw * 6, total - first));
+    stats->drawCalls++;
+  }
+  stats->triangles += total / 3;
+}
+
+bool RenderSystem::Impl::DrawsSkyFirst(const Camera& cam) const {
+  if (!skyFirst || !ownTarget || GLApi::kEmbedded || cam.clearFlags != CameraClearFlags::Skybox) return false;
+  const Material* m = RenderSettings::skybox.get();
+  return !(m && m->texture);
+}
+
+void RenderSystem::Impl::DrawSkyFirst(const Camera& cam) {
+  // Every pixel of the viewport, so no colour clear is needed; with no depth buffer
+  // bound, nothing but the blend of colours is worked out a pixel.
+  if (counting) {
+    glEndQuery(GLApi::kFragmentsPassed);
+    fragmentsOutsideQueries += double(viewport[2]) * double(viewport[3]);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+  glDisable(GL_DEPTH_TEST);
+  DrawSkyGrid(cam, -2.f, 1.f);
+  glEnable(GL_DEPTH_TEST);
+  if (counting) BeginCounting();
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void RenderSystem::Impl::DrawSky(const Camera& cam) {
+  Vec3 top, horizon, bottom;
+  const Texture* tex = nullptr;
+  SkyColors(top, horizon, bottom, tex);
   // At the far plane, behind everything: with the depth test on, only the pixels no
   // opaque thing covered are shaded. It writes no depth, so what is drawn after it
   // (outlines, blended things) is tested against the scene alone.
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   if (tex) {
+    glUseProgram(skyTexture.id);
+    current = nullptr;
     const Mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(skyTexture.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-    glUniform1i(sky.Loc("uTexture"), 0);
+    glUniform1i(skyTexture.Loc("uTexture"), 0);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     stats->triangles += 1;
+    stats->drawCalls++;
   } else {
-    glUniformMatrix4fv(sky.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(sky.Loc("uTop"), top.r, top.g, top.b);
-    glUniform3f(sky.Loc("uHorizon"), horizon.r, horizon.g, horizon.b);
-    glUniform3f(sky.Loc("uBottom"), bottom.r, bottom.g, bottom.b);
-    // Bands that lie wholly below where a floor covers every direction are hidden.
-    int first = 0;
-    while (first + 2 < kDomeRings && kDomeHeights[first + 1] <= skyHiddenBelow) ++first;
-    const int offset = first * kDomeSegments * 6;
-    glBindVertexArray(domeVao);
-    glDrawElements(GL_TRIANGLES, domeIndexCount - offset, GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(size_t(offset) * sizeof(uint32_t)));
-    stats->triangles += (domeIndexCount - offset) / 3;
+    // The cells wholly below where a floor covers every direction are left out.
+    DrawSkyGrid(cam, skyHiddenBelow, 1.f);
   }
-  stats->drawCalls++;
   glDepthMask(GL_TRUE);
-}
-
-void RenderSystem::Impl::MakeSkyDome() {
-  constexpr int kSegments = kDomeSegments;
-  constexpr int kRings = kDomeRings;
-  std::vector<Vec3> dirs;
-  for (float h : kDomeHeights) {
-    const float r = std::sqrt(std::max(0.f, 1.f - h * h));
-    for (int k = 0; k <= kSegments; ++k) {
-      const float a = 2.f * Mathf::PI * float(k) / float(kSegments);
-      dirs.push_back(Vec3(r * std::cos(a), h, r * std::sin(a)));
-    }
-  }
-  std::vector<uint32_t> idx;
-  for (int i = 0; i + 1 < kRings; ++i)
-    for (int k = 0; k < kSegments; ++k) {
-      const uint32_t a = uint32_t(i * (kSegments + 1) + k), b = a + uint32_t(kSegments + 1);
-      for (uint32_t v : {a, b, a + 1, a + 1, b, b + 1}) idx.push_back(v);
-    }
-  glGenVertexArrays(1, &domeVao);
-  glGenBuffers(1, &domeVbo);
-  glGenBuffers(1, &domeIbo);
-  glBindVertexArray(domeVao);
-  glBindBuffer(GL_ARRAY_BUFFER, domeVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(Vec3)), dirs.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
-  domeIndexCount = int(idx.size());
 }
 
 bool RenderSystem::Impl::InView(const MeshRenderer& r) {
@@ -1777,6 +2002,8 @@ size_t RenderSystem::gpuResourceCount() const { return _impl->meshes.size() + _i
 int RenderSystem::width() const { return _impl->width; }
 int RenderSystem::height() const { return _impl->height; }
 
+void RenderSystem::SetSkyDrawnFirst(bool on) { _impl->skyFirst = on; }
+
 void RenderSystem::Resize(int width, int height) {
   if (_impl->ready) _impl->MakeTarget(width, height);
   Screen::SetSize(width, height);
@@ -1842,11 +2069,14 @@ void RenderSystem::Render() {
   const double cpuStart = cpuNow();
   _counted = _countFragments && GLApi::kCountsFragments;
   if (_counted) {
-    if (!im.fragmentQuery) glGenQueries(1, &im.fragmentQuery);
-    glBeginQuery(GLApi::kFragmentsPassed, im.fragmentQuery);
+    im.queriesUsed = 0;
+    im.fragmentsOutsideQueries = 0.0;
+    im.BeginCounting();
+    im.counting = true;
   }
   DrawFrame();
   if (_counted) glEndQuery(GLApi::kFragmentsPassed);
+  im.counting = false;
   _stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpuEnd = cpuNow();
   if (cpuStart >= 0.0 && cpuEnd >= 0.0) _stats.cpuSeconds = cpuEnd - cpuStart;
@@ -1922,9 +2152,12 @@ void RenderSystem::DrawFrame() {
     im.cameraPos = cam->transform()->position();
     im.cameraRot = cam->transform()->rotation();
     im.SetFogSplit(*cam);
+    const bool skyFirst = im.DrawsSkyFirst(*cam);
+    if (skyFirst) im.DrawSkyFirst(*cam);
     switch (cam->clearFlags) {
       case CameraClearFlags::Skybox:
-        // The sky is drawn after the opaque things, where they left the far depth.
+        // The sky is drawn first, or after the opaque things where they left the far
+        // depth: either way its pixels need no clear.
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
       case CameraClearFlags::SolidColor: {
@@ -1941,7 +2174,7 @@ void RenderSystem::DrawFrame() {
     glActiveTexture(GL_TEXTURE0);
 
     im.DrawOpaque(*cam, false);
-    if (cam->clearFlags == CameraClearFlags::Skybox) im.DrawSky(*cam);
+    if (cam->clearFlags == CameraClearFlags::Skybox && !skyFirst) im.DrawSky(*cam);
     im.DrawOutlines(*cam);
     im.DrawBlended(*cam);
   }
@@ -1962,9 +2195,13 @@ void RenderSystem::WaitForDrawing() {
 
 double RenderSystem::overdraw() const {
   const Impl& im = *_impl;
-  if (!im.ready || !_counted || !im.fragmentQuery || im.width <= 0 || im.height <= 0) return -1.0;
-  GLuint fragments = 0;
-  glGetQueryObjectuiv(im.fragmentQuery, GL_QUERY_RESULT, &fragments);
+  if (!im.ready || !_counted || im.queriesUsed == 0 || im.width <= 0 || im.height <= 0) return -1.0;
+  double fragments = im.fragmentsOutsideQueries;
+  for (size_t i = 0; i < im.queriesUsed; ++i) {
+    GLuint n = 0;
+    glGetQueryObjectuiv(im.fragmentQueries[i], GL_QUERY_RESULT, &n);
+    fragments += double(n);
+  }
   return double(fragments) / (double(im.width) * double(im.height));
 }
 

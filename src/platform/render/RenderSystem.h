@@ -100,6 +100,12 @@ class RenderSystem : public EngineSystem {
   // Waits until the driver has finished drawing what it was given: the frame report
   // times a drawn frame to its end.
   void WaitForDrawing();
+  // On our own offscreen target on the desktop a camera's gradient sky is drawn first,
+  // over its whole viewport, into the colour alone (no depth buffer bound, no depth
+  // test): llvmpipe then fills it on its 8-bit path at about the cost of a clear. Off,
+  // or in a window, it is drawn after the opaque things where they left the far depth,
+  // leaving out what a floor hides. The two look the same.
+  void SetSkyDrawnFirst(bool on);
   // Counts the fragments the frame writes (one occlusion query a frame), for the
   // overdraw of the frame report. Off by default; not every graphics API can (WebGL 2
   // cannot).

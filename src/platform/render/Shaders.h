@@ -197,29 +197,23 @@ precision mediump float;
 void main() {}
 )";
 
-// The sky gradient: a dome of rings around the viewer, each vertex coloured by its
-// height, drawn at the far plane. The rings lie close together about the horizon, where
-// the colour changes, so the colours blended between them follow the curve to the eye,
-// and a pixel pays for nothing but that blend.
-inline constexpr const char* kSkyDomeVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;  // a unit direction from the viewer
-uniform mat4 uViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
+// The sky gradient: a grid over the viewport whose vertices carry the gradient's colour
+// for the direction they look in (worked out on the CPU, see SkyGrid), blended across
+// each cell. A pixel pays for nothing but that blend; with the depth test off and no
+// depth buffer bound, a software rasteriser such as llvmpipe fills it on its 8-bit
+// path, about as fast as a clear.
+inline constexpr const char* kSkyGridVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;  // normalised device coordinates
+layout(location = 1) in vec3 aColor;
+uniform float uDepth;  // 1 at the far plane, behind everything
 out vec3 vColor;  // the sky is opaque: three colours a pixel to blend, not four
 void main() {
-  // The horizon band stays a little wide so the fogged ground meets it softly: up to
-  // 0.35 above, 0.3 below, each a smoothstep.
-  float h = aPosition.y;
-  vColor = h >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.35, h)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.3, -h));
-  // A direction (w = 0) turns with the camera and ignores its position; z = w puts
-  // it on the far plane.
-  gl_Position = (uViewProj * vec4(aPosition, 0.0)).xyww;
+  vColor = aColor;
+  gl_Position = vec4(aPosition, uDepth, 1.0);
 }
 )";
 
-inline constexpr const char* kSkyDomeFragment = R"(#version 330 core
+inline constexpr const char* kSkyGridFragment = R"(#version 330 core
 precision mediump float;
 in vec3 vColor;
 out vec4 fragColor;

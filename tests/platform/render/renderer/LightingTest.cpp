@@ -107,6 +107,73 @@ TEST_F(LightingTest, AGroundDrawnInPiecesKeepsTheShadowAndFogRules) {
   EXPECT_GT(fogged, 100);
 }
 
+// The gradient's rule: the horizon colour at level, a smoothstep to the top colour 0.35
+// above and to the bottom colour 0.3 below (heights are the y of the unit direction).
+Color SkyRule(float h, const Color& top, const Color& horizon, const Color& bottom) {
+  auto smooth = [](float width, float x) {
+    const float t = std::clamp(x / width, 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+  };
+  const Color& end = h >= 0.f ? top : bottom;
+  const float k = h >= 0.f ? smooth(0.35f, h) : smooth(0.3f, -h);
+  return {horizon.r + (end.r - horizon.r) * k, horizon.g + (end.g - horizon.g) * k, horizon.b + (end.b - horizon.b) * k, 1.f};
+}
+
+// Every pixel of the sky, drawn first into the colour alone or last where nothing else
+// is, shows the gradient's colour for the direction it looks in, within a level or two
+// of 8 bits, whichever way the view looks and turns; and the sky's pixels are counted
+// once each in the frame's overdraw either way.
+TEST_F(LightingTest, TheSkyShowsTheGradientForTheDirectionEachPixelLooksIn) {
+  RequireDevice(kW, kH);
+  RenderSettings::skyTopColor = {0.1f, 0.3f, 0.9f, 1.f};
+  RenderSettings::skyHorizonColor = {0.95f, 0.6f, 0.45f, 1.f};
+  RenderSettings::skyBottomColor = {0.25f, 0.5f, 0.15f, 1.f};
+  render->SetCountingFragments(true);
+  struct Case {
+    const char* what;
+    int width, height;
+    Vec3 euler;
+  };
+  const Case cases[] = {
+      {"level", kW, kH, {0, 0, 0}},
+      {"a little down, as the game looks", kW, kH, {12, 30, 0}},
+      {"up into the top colour", kW, kH, {-50, 0, 0}},
+      {"down past the bottom band", kW, kH, {60, -20, 0}},
+      {"turned on its side", kW, kH, {5, 0, 25}},
+      {"a tall view", 360, 640, {8, 0, 0}},
+  };
+  for (const bool first : {true, false}) {
+    render->SetSkyDrawnFirst(first);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (first ? ", sky drawn first" : ", sky drawn last"));
+      RequireDevice(c.width, c.height);
+      Camera* cam = MakeCamera({0, 2, 0}, c.euler, CameraClearFlags::Skybox);
+      engine->Frame();
+      EXPECT_NEAR(render->overdraw(), 1.0, 0.01);
+      const std::vector<uint8_t> px = render->ReadPixels();
+      float worst = 0.f;
+      int worstX = 0, worstY = 0;
+      for (int y = 0; y < c.height; y += 5)
+        for (int x = 0; x < c.width; x += 7) {
+          const Vec3 d = glm::normalize(cam->ScreenPointToRay({float(x) + 0.5f, float(y) + 0.5f}).direction);
+          const Color want = SkyRule(d.y, RenderSettings::skyTopColor, RenderSettings::skyHorizonColor,
+                                     RenderSettings::skyBottomColor);
+          const uint8_t* p = &px[(size_t(y) * size_t(c.width) + size_t(x)) * 4];
+          const float e = std::max({std::abs(p[0] / 255.f - want.r), std::abs(p[1] / 255.f - want.g),
+                                    std::abs(p[2] / 255.f - want.b)});
+          if (e > worst) {
+            worst = e;
+            worstX = x;
+            worstY = y;
+          }
+        }
+      EXPECT_LE(worst * 255.f, 1.5f) << "levels off the rule at pixel " << worstX << "," << worstY;
+      Destroy(cam->gameObject());
+      engine->Frame();
+    }
+  }
+}
+
 // The sky is left out below where a floor hides every direction; wherever no floor
 // covers the view the sky must still be drawn. Each case first fills the target with a
 // colour neither sky nor floor has, then draws with the sky: none of it may be left.
@@ -140,27 +207,30 @@ TEST_F(LightingTest, TheSkyShowsWhereverNoFloorCoversIt) {
        {0, 0, 0}, {0, 0.12f, 0}, {60, 0, 0}},
       {"a hole in the floor", nullptr, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 3, 0}, {90, 0, 0}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MeshRenderer* floor = MakeRenderer(c.mesh ? c.mesh() : holed, {0.2f, 0.7f, 0.2f, 1.f}, c.position, c.scale);
-    floor->transform()->SetEulerAngles(c.floorEuler);
-    Camera* cam = MakeCamera(c.camPos, c.camEuler, CameraClearFlags::SolidColor);
-    cam->backgroundColor = marker;
-    engine->Frame();
-    cam->clearFlags = CameraClearFlags::Skybox;
-    engine->Frame();
-    const std::vector<uint8_t> px = render->ReadPixels();
-    int left = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (Near(Pixel(px, x, y), marker, 0.02f) && left++ == 0) {
-          firstX = x;
-          firstY = y;
-        }
-    EXPECT_EQ(left, 0) << "pixels neither sky nor floor, the first at " << firstX << "," << firstY;
-    Destroy(floor->gameObject());
-    Destroy(cam->gameObject());
-    engine->Frame();
+  for (const bool first : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (first ? ", sky drawn first" : ", sky drawn last"));
+      render->SetSkyDrawnFirst(first);
+      MeshRenderer* floor = MakeRenderer(c.mesh ? c.mesh() : holed, {0.2f, 0.7f, 0.2f, 1.f}, c.position, c.scale);
+      floor->transform()->SetEulerAngles(c.floorEuler);
+      Camera* cam = MakeCamera(c.camPos, c.camEuler, CameraClearFlags::SolidColor);
+      cam->backgroundColor = marker;
+      engine->Frame();
+      cam->clearFlags = CameraClearFlags::Skybox;
+      engine->Frame();
+      const std::vector<uint8_t> px = render->ReadPixels();
+      int left = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          if (Near(Pixel(px, x, y), marker, 0.02f) && left++ == 0) {
+            firstX = x;
+            firstY = y;
+          }
+      EXPECT_EQ(left, 0) << "pixels neither sky nor floor, the first at " << firstX << "," << firstY;
+      Destroy(floor->gameObject());
+      Destroy(cam->gameObject());
+      engine->Frame();
+    }
   }
 }
 
