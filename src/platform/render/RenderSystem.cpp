@@ -1213,7 +1213,6 @@ void RenderSystem::Impl::DrawSkyFirst(const Camera& cam) {
   glDisable(GL_DEPTH_TEST);
   DrawSkyGrid(cam, -2.f, 1.f);
   glEnable(GL_DEPTH_TEST);
-  if (counting) BeginCounting();
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
@@ -2169,6 +2168,10 @@ void RenderSystem::DrawFrame() {
       case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
       case CameraClearFlags::Nothing: break;
     }
+    // Counting goes on after the clear, which puts the target back in place: a query
+    // begun among the sky's rectangles would be one more command in each of their
+    // tiles, which llvmpipe's fast path cannot take.
+    if (skyFirst && im.counting) im.BeginCounting();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, im.shadowTex);
     glActiveTexture(GL_TEXTURE0);

@@ -120,9 +120,10 @@ Color SkyRule(float h, const Color& top, const Color& horizon, const Color& bott
 }
 
 // Every pixel of the sky, drawn first into the colour alone or last where nothing else
-// is, shows the gradient's colour for the direction it looks in, within a level or two
-// of 8 bits, whichever way the view looks and turns; and the sky's pixels are counted
-// once each in the frame's overdraw either way.
+// is, shows the gradient's colour for the direction it looks in, whichever way the view
+// looks and turns: within two levels of 8 bits (the rectangles keep within half a level
+// of the curve; llvmpipe's 8-bit blending rounds within about a level more). The sky's
+// pixels are counted once each in the frame's overdraw either way.
 TEST_F(LightingTest, TheSkyShowsTheGradientForTheDirectionEachPixelLooksIn) {
   RequireDevice(kW, kH);
   RenderSettings::skyTopColor = {0.1f, 0.3f, 0.9f, 1.f};
@@ -167,7 +168,7 @@ TEST_F(LightingTest, TheSkyShowsTheGradientForTheDirectionEachPixelLooksIn) {
             worstY = y;
           }
         }
-      EXPECT_LE(worst * 255.f, 1.5f) << "levels off the rule at pixel " << worstX << "," << worstY;
+      EXPECT_LE(worst * 255.f, 2.f) << "levels off the rule at pixel " << worstX << "," << worstY;
       Destroy(cam->gameObject());
       engine->Frame();
     }
