@@ -31,6 +31,17 @@ inline constexpr GLenum kFragmentsPassed = GL_SAMPLES_PASSED;
 inline constexpr const char* kShaderHeader = "#version 330 core\n";
 #endif
 
+// How our own offscreen colour target is stored. On the desktop blue first, the order
+// of a window's buffer and the one llvmpipe's 8-bit fill path takes (an RGBA8 target
+// is always drawn on its general path); read-backs ask for RGBA either way.
+#if defined(__EMSCRIPTEN__)
+inline constexpr GLint kTargetInternalFormat = GL_RGBA8;
+inline constexpr GLenum kTargetFormat = GL_RGBA;
+#else
+inline constexpr GLint kTargetInternalFormat = GL_RGBA;
+inline constexpr GLenum kTargetFormat = GL_BGRA;
+#endif
+
 // The current context's version as major * 10 + minor (33 for 3.3), 0 with none.
 inline int CurrentVersion() {
   const GLubyte* text = glGetString(GL_VERSION);

@@ -833,13 +833,8 @@ void RenderSystem::Impl::MakeTarget(int w, int h) {
     glGenRenderbuffers(1, &depthRb);
   }
   glBindTexture(GL_TEXTURE_2D, colorTex);
-  // On the desktop the colour is stored blue first: the order of a window's buffer,
-  // and the one llvmpipe's 8-bit fill path takes (an RGBA8 buffer is always drawn on
-  // its general path). Read-backs ask for RGBA either way.
-  if (GLApi::kEmbedded)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLApi::kTargetInternalFormat, width, height, 0, GLApi::kTargetFormat,
+               GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
