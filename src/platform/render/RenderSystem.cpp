@@ -638,6 +638,11 @@ struct RenderSystem::Impl {
   void ReleaseUnskinned();
   std::vector<InstancedBatch> batches;
   Ref<Material> defaultMaterial;
+  // Which of the loose voxels' programs were built ahead (WarmCopies): the shadow map's,
+  // the camera's lit ones (1 + shadows + 2 x fog) and unlit ones (5 + fog).
+  GpuMesh warmCube;  // the renderer's own, not among `meshes`
+  Ref<Material> warmUnlit;
+  std::array<bool, 7> warmed{};
   RenderStats* stats = nullptr;
 
   // Per-camera state while drawing.
@@ -691,6 +696,7 @@ struct RenderSystem::Impl {
   void Release();
   void MakeTarget(int w, int h);
   GpuMesh* Upload(const Mesh* m);
+  void Fill(GpuMesh& g, const Mesh* m);  // (re)makes g's buffers from m
   // Deletes the buffers of meshes and textures that were freed.
   void ReleaseFreed();
   GLuint TextureFor(const Texture* t);
@@ -702,6 +708,12 @@ struct RenderSystem::Impl {
   void DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count, bool depthOnly = false);
   // Binds a batch's material, with the FLAT variant where its mesh has a welded form.
   void BindBatchMaterial(const InstancedBatch& b);
+  // A software rasteriser builds the machine code of a program for each new mix of
+  // state at its first draw (3-4 ms each on llvmpipe): the programs loose voxels use
+  // are built ahead with one copy of no size, in the first frame that could use each
+  // (a level's first frame), rather than all in the frame of the first burst.
+  void WarmCopies(bool depthOnly);
+  void WarmCopy(size_t slot, const Material* material);
   // The sky where the opaque things left the far depth: a sky picture, or the gradient
   // without the cells a floor hides.
   void DrawSky(const Camera& cam);
@@ -873,6 +885,12 @@ void RenderSystem::Impl::Release() {
   }
   skinned.clear();
   current = nullptr;
+  warmed = {};
+  glDeleteVertexArrays(1, &warmCube.vao);
+  glDeleteBuffers(1, &warmCube.vbo);
+  glDeleteBuffers(1, &warmCube.ibo);
+  DeleteWelded(warmCube);
+  warmCube = GpuMesh{};
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &dynVao);
   glDeleteVertexArrays(1, &skyVao);
@@ -925,6 +943,11 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
   if (!m || m->vertices.empty() || m->indices.empty()) return nullptr;
   GpuMesh& g = meshes[m->handle().index];
   if (g.vao && g.generation == m->handle().generation && g.version == m->version()) return &g;
+  Fill(g, m);
+  return &g;
+}
+
+void RenderSystem::Impl::Fill(GpuMesh& g, const Mesh* m) {
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -986,7 +1009,6 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh* m) {
   } else if (g.weldVao) {
     DeleteWelded(g);
   }
-  return &g;
 }
 
 GLuint RenderSystem::Impl::TextureFor(const Texture* t) {
@@ -1108,6 +1130,47 @@ void RenderSystem::Impl::BindBatchMaterial(const InstancedBatch& b) {
   weldedCopies = g && g->weldVao;
   BindMaterial(b.material, true);
   weldedCopies = false;
+}
+
+void RenderSystem::Impl::WarmCopies(bool depthOnly) {
+  if (depthOnly) {
+    WarmCopy(0, nullptr);
+    return;
+  }
+  const bool fog = RenderSettings::fog;
+  WarmCopy(1 + (shadowsOn ? 1 : 0) + (fog ? 2 : 0), defaultMaterial.get());
+  if (!warmed[5 + (fog ? 1 : 0)] && !warmUnlit) warmUnlit = Material::Create("Unlit", Color::White());
+  WarmCopy(5 + (fog ? 1 : 0), warmUnlit.get());
+}
+
+void RenderSystem::Impl::WarmCopy(size_t slot, const Material* material) {
+  if (warmed[slot]) return;
+  if (!warmCube.vao) Fill(warmCube, Mesh::CreateCube());  // the asset itself goes at the next sweep
+  const GpuMesh* g = &warmCube;
+  if (!g->weldVao) return;
+  warmed[slot] = true;
+  if (!material) {
+    glUseProgram(instancedDepth.id);
+    current = nullptr;
+  } else {
+    weldedCopies = true;
+    BindMaterial(material, true);
+    weldedCopies = false;
+    drawInstanced = true;
+    PerDraw(Mat4(1.f));
+    drawInstanced = false;
+  }
+  // A matrix of zeros puts every corner on one point: nothing is rasterised, and
+  // nothing is counted.
+  const InstanceData none{Mat4(0.f), Vec4(0.f)};
+  glBindVertexArray(g->weldVao);
+  glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof none), &none, GL_STREAM_DRAW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(FrontFaceWinding(viewProj));
+  glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+  glDisable(GL_CULL_FACE);
 }
 
 void RenderSystem::Impl::DrawBatch(const Mesh* mesh, const InstanceData* data, size_t count, bool depthOnly) {
@@ -1395,6 +1458,7 @@ void RenderSystem::Impl::DrawOpaque(const Camera& cam, bool depthOnly) {
     if (!depthOnly) BindBatchMaterial(b);
     DrawBatch(b.mesh, b.instances.data(), b.instances.size(), depthOnly);
   }
+  WarmCopies(depthOnly);
   drawInstanced = false;
 }
 
@@ -1613,6 +1677,7 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
     }
     CoverShadow(Mat4(1.f), all);
   }
+  WarmCopies(true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // The texels drawn this time, with a texel to spare on each side for rounding.
