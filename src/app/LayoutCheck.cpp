@@ -15,6 +15,7 @@
 #include "app/Session.h"
 #include "aiming/AimController.h"
 #include "aiming/PlayerGun.h"
+#include "aiming/SniperOverlay.h"
 #include "common/FloatVariable.h"
 #include "common/IntVariable.h"
 #include "flow/GameManager.h"
@@ -37,6 +38,7 @@
 #include "screens/PauseScreen.h"
 #include "screens/SecretButton.h"
 #include "screens/UpgradeButton.h"
+#include "screens/UpgradeManager.h"
 #include "ui/Clickable.h"
 #include "ui/ClickableWithFeedback.h"
 #include "ui/InterfaceScale.h"
@@ -67,8 +69,8 @@ const std::vector<LayoutShape>& LayoutShapes() {
 
 const std::vector<std::string>& LayoutScreens() {
   static const std::vector<std::string> screens = {
-      "title",   "title-drag",     "title-drag-loading", "title-upgrades", "play",        "play-stats", "aim",  "warning-left", "warning-right",
-      "sniper",  "win",            "fail-refill", "fail",       "pause", "pause-win",    "pause-fail",
+      "title",   "title-drag",     "title-drag-loading", "title-upgrades", "title-bought", "play",        "play-stats", "aim",  "warning-left", "warning-right",
+      "sniper",  "win",  "win-tutorial",            "fail-refill", "fail",       "pause", "pause-win",    "pause-fail",
       "pause-warning", "debug"};
   return screens;
 }
@@ -427,8 +429,12 @@ struct Checker {
     // front of it, and so may a text on a button or the caption of a group of buttons
     // (the upgrade cards' heading goes with the cards).
     // Under a covering screen the world is dimmed and the screen's own column stands
-    // over it on purpose.
-    const std::vector<ScreenTriangle> launcher = covers.empty() ? LauncherTriangles() : std::vector<ScreenTriangle>{};
+    // over it on purpose; through the scope its mask hides the launcher.
+    bool scopeUp = false;
+    for (SniperOverlay* o : FindObjectsOfType<SniperOverlay>())
+      scopeUp = scopeUp || (o->content && o->content->activeInHierarchy());
+    const std::vector<ScreenTriangle> launcher =
+        covers.empty() && !scopeUp ? LauncherTriangles() : std::vector<ScreenTriangle>{};
     for (const Element& e : elements) {
       if (e.kind != Element::Kind::Text || e.statsOverlay) continue;
       const Transform* parent = e.go->transform()->parent();
@@ -567,6 +573,26 @@ bool Open(Run& run, const std::string& screen) {
     }
   } else if (screen == "title-upgrades") {
     run.Load("Game", kPlayLevel, 50);  // every price too dear: the red prices are checked
+  } else if (screen == "title-bought") {
+    // The longest notification near the top of its rise, before it shrinks away.
+    run.Load("Game", kPlayLevel, 500);
+    UpgradeManager* upgrades = FindObjectOfType<UpgradeManager>();
+    if (!upgrades) return false;
+    upgrades->UpdateState();
+    UpgradeButton* card = nullptr;
+    for (UpgradeButton* b : FindObjectsOfType<UpgradeButton>())
+      if (b->gameObject()->name == "reloadSpeed") card = b;
+    if (!card) return false;
+    run.Tap(Vec2(InterfaceScale::InterfaceCamera()->WorldToScreenPoint(card->transform()->position())));
+    run.Seconds(0.95f);
+  } else if (screen == "win-tutorial") {
+    run.Load("Game", 0, 0);
+    run.Tap(PlaytestBot::PointOffTheInterface());
+    run.Seconds(1.f);
+    GameScene* scene = FindObjectOfType<GameScene>();
+    if (!scene) return false;
+    scene->DoWin();
+    run.Seconds(3.f);
   } else if (screen == "play" || screen == "play-stats" || screen == "aim" || screen == "warning-left" ||
              screen == "warning-right" || screen == "fail-refill" || screen == "fail" || screen == "pause" ||
              screen == "win" || screen == "pause-win" || screen == "pause-fail" || screen == "pause-warning") {

@@ -12,6 +12,7 @@
 #include "platform/tween/Tween.h"
 #include "screens/ResultsUI.h"
 #include "screens/UnlockProgressUI.h"
+#include "ui/ScreenFit.h"
 
 namespace {
 int LevelIndex() {
@@ -51,6 +52,9 @@ void WinScreen::Start() {
   if (LevelIndex() < 3) {
     SetActive(nextButtonTutorial, true);
     SetActive(nextButton, false);
+    // The title over CONTINUE alone: the two landscape columns are for the results,
+    // and the title would stand by itself in the top-left corner.
+    if (ScreenFit* fit = GetComponent<ScreenFit>()) fit->SetOneColumn(true);
     return;
   }
   SetActive(nextButtonTutorial, false);

@@ -25,6 +25,13 @@ void ScreenFit::Fit() {
   if (p.x != c.x || p.y != c.y) t->SetPosition({c.x, c.y, p.z});
 }
 
+void ScreenFit::SetOneColumn(bool on) {
+  if (on == _oneColumn) return;
+  Arrange(false);  // records the tall places first, then lays out again from them
+  _oneColumn = on;
+  Fit();
+}
+
 void ScreenFit::Arrange(bool wide) {
   if (!_recorded) {
     _recorded = true;
@@ -35,7 +42,8 @@ void ScreenFit::Arrange(bool wide) {
   for (size_t i = 0; i < wideTargets.size(); ++i) {
     Transform* t = wideTargets[i].get();
     if (!t) continue;
-    const Vec2 to = wide ? (i < widePositions.size() ? widePositions[i] : _tallPositions[i]) : _tallPositions[i];
+    Vec2 to = wide ? (i < widePositions.size() ? widePositions[i] : _tallPositions[i]) : _tallPositions[i];
+    if (wide && _oneColumn) to.x = _tallPositions[i].x;
     const Vec3 p = t->localPosition();
     t->SetLocalPosition({to.x, to.y, p.z});
   }

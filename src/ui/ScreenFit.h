@@ -52,6 +52,10 @@ class ScreenFit : public Behaviour {
     Visit(v, "widePositions", widePositions);
   }
   void Awake() override { Fit(); }
+  // In the wide arrangement the targets keep their tall x: one centred column at the
+  // wide heights, for a screen that shows the pieces of one column only (a tutorial's
+  // win: its title over one button).
+  void SetOneColumn(bool on);
   void Update() override { Fit(); }
   void Fit();
   // The scale the last fit chose, and whether the wide arrangement is in use.
@@ -64,5 +68,6 @@ class ScreenFit : public Behaviour {
   float _scale = 1.f;
   bool _wide = false;
   bool _recorded = false;
+  bool _oneColumn = false;
   std::vector<Vec2> _tallPositions;  // the targets' authored places
 };

@@ -32,6 +32,7 @@
 #include "screens/UpgradeManager.h"
 #include "screens/WinScreen.h"
 #include "ui/ClickableWithFeedback.h"
+#include "ui/ScreenFit.h"
 #include "ScenarioFixture.h"
 
 namespace {
@@ -121,6 +122,28 @@ TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {
   ASSERT_TRUE(run.Run(8.f, [] { return Scene()->failEvent->raiseCount() == 2; }));
   run.Run(0.2f);
   EXPECT_TRUE(fail->gameObject()->activeSelf());
+}
+
+// A tutorial's win is its title over CONTINUE: in landscape the two wide columns (made
+// for the results) are not used for it, so the title stands centred over the button
+// instead of alone in the top-left corner, at the wide screen's size.
+TEST(ScreensScenario, TheTutorialWinStandsAsOneCentredColumnInLandscape) {
+  ScenarioRun run(0, "Game", 1.f / 60.f, 1, {0.f, 0.f}, {1280.f, 720.f});
+  run.Run(0.5f);
+  run.TapToStart();
+  Scene()->DoWin();
+  run.Run(1.f);
+  WinScreen* win = FindObjectOfType<WinScreen>();
+  ASSERT_NE(win, nullptr);
+  ASSERT_TRUE(win->nextButtonTutorial->activeInHierarchy());
+  const Transform* title = win->transform()->Find("Title");
+  ASSERT_NE(title, nullptr);
+  const Vec3 button = win->nextButtonTutorial->transform()->position();
+  EXPECT_NEAR(title->position().x, button.x, 0.01f) << "centred over CONTINUE";
+  EXPECT_GT(title->position().y, button.y + 1.f);
+  const ScreenFit* fit = win->GetComponent<ScreenFit>();
+  ASSERT_NE(fit, nullptr);
+  EXPECT_TRUE(fit->wide()) << "laid out for the wide room, not shrunk to the tall column";
 }
 
 TEST(ScreensScenario, TheWinScreenPaysIntoTheWalletAndTheNextLevelLoads) {
