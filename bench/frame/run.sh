@@ -69,8 +69,9 @@ play() {
   frames=$(sed -n 's/^stats: \([0-9]*\) frames simulated.*/\1/p' "$out")
   taskset -c "$cores" "$bin" --fixed-dt 0.016 --seed 1 --scene Empty --frames "$frames" --stats \
     --save-dir "$tmp/save.$tag.$k.clear" >"$tmp/$tag.clear.$k" 2>&1 || { echo "bench/frame/run.sh: $bin failed:"; tail -5 "$tmp/$tag.clear.$k"; exit 1; } >&2
-  printf "  %s run %d: drawn p50 %s p99 %s max %s ms, cleared p99 %s ms, %s frames\n" "$tag" "$k" \
+  printf "  %s run %d: drawn p50 %s p99 %s max %s ms (cpu p50 %s p99 %s), cleared p99 %s ms, %s frames\n" "$tag" "$k" \
     "$(field "$out" "draw ms" p50)" "$(field "$out" "draw ms" p99)" "$(field "$out" "draw ms" max)" \
+    "$(field "$out" "draw cpu ms" p50)" "$(field "$out" "draw cpu ms" p99)" \
     "$(field "$tmp/$tag.clear.$k" "draw ms" p99)" "$frames"
 }
 
@@ -92,6 +93,8 @@ report() {
     "$tag" "$(figure "$tag" level "draw ms" p50)" "$p99" "$(figure "$tag" level "draw ms" max)" \
     "$(figure "$tag" level "draw calls" p50)" "$(figure "$tag" level "triangles" p50)" \
     "$(for f in "$tmp/$tag.level".*; do sed -n 's/.*peak loose voxels \([0-9]*\).*/\1/p' "$f"; done | median)"
+  printf "%s: drawing in the main thread's CPU time: p50 %s ms, p99 %s ms (with --one-core: all of it)\n" "$tag" \
+    "$(figure "$tag" level "draw cpu ms" p50)" "$(figure "$tag" level "draw cpu ms" p99)"
   printf "%s: p99 / 16.7 ms = %.2f (target <= 1: %s); p99 / cleared frame's p99 (%.2f ms) = %.1fx\n" "$tag" \
     "$(echo "$p99 / 16.7" | bc -l)" "$( (( $(echo "$p99 <= 16.7" | bc -l) )) && echo met || echo NOT met)" \
     "$clear" "$(echo "$p99 / $clear" | bc -l)"
@@ -103,4 +106,11 @@ if [ -n "$old" ]; then
     printf "against the previous commit: drawn frame %s new / old = %.3f\n" "$s" \
       "$(echo "$(figure new level "draw ms" $s) / $(figure old level "draw ms" $s)" | bc -l)"
   done
+  # An old build without the CPU line prints nothing here.
+  if [ -n "$(figure old level "draw cpu ms" p50 | grep -v nan)" ]; then
+    for s in p50 p99; do
+      printf "against the previous commit: drawing cpu %s new / old = %.3f\n" "$s" \
+        "$(echo "$(figure new level "draw cpu ms" $s) / $(figure old level "draw cpu ms" $s)" | bc -l)"
+    done
+  fi
 fi

@@ -58,6 +58,7 @@ void FrameReport::Add(const FrameSample& f) {
   }
   if (f.drawMs >= 0.0) {
     _draw.push_back(f.drawMs);
+    if (f.drawCpuMs >= 0.0) _drawCpu.push_back(f.drawCpuMs);
     _drawCalls.push_back(double(f.drawCalls));
     _triangles.push_back(double(f.triangles));
     if (f.overdraw >= 0.0) _overdraw.push_back(f.overdraw);
@@ -85,6 +86,7 @@ std::string FrameReport::Text(bool headless) const {
   std::snprintf(buf, sizeof buf, "draw ms a drawn frame (%zu drawn)", _draw.size());
   out += Line(buf, _draw);
   if (!_draw.empty()) {
+    if (!_drawCpu.empty()) out += Line("draw cpu ms a drawn frame (this thread)", _drawCpu);
     out += Line("draw calls a drawn frame", _drawCalls, "%.0f");
     out += Line("triangles a drawn frame", _triangles, "%.0f");
     if (!_overdraw.empty())

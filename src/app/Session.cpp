@@ -288,8 +288,12 @@ void Session::Frame(float realDeltaTime) {
     f.simulationCpuMs = std::max(0.0, cpuEnd - cpuStart - renderCpuMs);
   if (drawn) {
     const auto wait = std::chrono::steady_clock::now();
+    const double waitCpuStart = ThreadCpuMs();
     _render->WaitForDrawing();
     f.drawMs = renderMs + MsSince(wait);
+    const double waitCpuEnd = ThreadCpuMs();
+    if (renderCpuMs >= 0.0 && waitCpuStart >= 0.0 && waitCpuEnd >= 0.0)
+      f.drawCpuMs = renderCpuMs + (waitCpuEnd - waitCpuStart);
     f.drawCalls = _render->stats().drawCalls;
     f.triangles = _render->stats().triangles;
     f.overdraw = _render->overdraw();

@@ -249,8 +249,8 @@ TEST(AppBinary, ValidateSaysWhichLevelToBakeAgain) {
 }
 
 // --stats prints the frame report at exit. A headless run draws only what it captures,
-// and says so; with --draw-every-frame every frame is drawn and timed, with its draw
-// calls, triangles and overdraw.
+// and says so; with --draw-every-frame every frame is drawn and timed (wall clock and
+// CPU time), with its draw calls, triangles and overdraw.
 TEST(AppBinary, TheFrameReportTimesEveryDrawnFrame) {
   TempDir tmp;
   const std::string save = " --save-dir '" + (tmp.path / "save").string() + "'";
@@ -263,7 +263,8 @@ TEST(AppBinary, TheFrameReportTimesEveryDrawnFrame) {
   if (drawn.status == 1 && drawn.output.find("cannot render offscreen") != std::string::npos)
     GTEST_SKIP() << "no offscreen rendering here";
   EXPECT_EQ(drawn.status, 0) << drawn.output;
-  for (const char* line : {"stats: draw ms a drawn frame (30 drawn)", "stats: draw calls a drawn frame: mean",
+  for (const char* line : {"stats: draw ms a drawn frame (30 drawn)", "stats: draw cpu ms a drawn frame (this thread): mean",
+                           "stats: draw calls a drawn frame: mean",
                            "stats: triangles a drawn frame: mean"})
     EXPECT_NE(drawn.output.find(line), std::string::npos) << line << "\n" << drawn.output;
   // Every pixel is written at least once (the sky, the ground), a few several times.
