@@ -1,6 +1,9 @@
 // Frames a second of the page in headless chromium (SwiftShader, software GL) as a
 // 393 x 851 phone at a device pixel ratio of 3, before a shot and during the burst it
-// makes on level 1. Prints the figures; asserts nothing.
+// makes on level 1, each as a ratio to the 60 frames a second it should hold; then a
+// trace of two seconds of play says where a frame's time goes (the page's animation
+// frame, which runs the game's frame, and the GPU process, where SwiftShader draws the
+// WebGL commands and the page's picture). Prints the figures; asserts nothing.
 //
 //   node PageFps.mjs URL        (the page served by scripts/web-serve.py, fresh profile)
 import fs from 'node:fs';
@@ -42,6 +45,29 @@ try {
     return worst;
   };
   const idle = await frames(2000);
+  let where = '';
+  // Where the time goes: two seconds before the shot traced. The renderer's animation frame
+  // runs the game's frame (wasm: simulation, and the WebGL calls that only queue
+  // commands); the GPU process runs them through SwiftShader when the frame is swapped.
+  const tracePath = path.join(profile, 'trace.json');
+  await page.tracing.start({ path: tracePath, categories: ['devtools.timeline', 'toplevel', 'gpu', 'viz'] });
+  await sleep(2000);
+  await page.tracing.stop();
+  const events = JSON.parse(fs.readFileSync(tracePath, 'utf8')).traceEvents;
+  const threads = new Map();
+  for (const e of events)
+    if (e.ph === 'M' && e.name === 'thread_name') threads.set(`${e.pid}:${e.tid}`, e.args.name);
+  const sum = (pred) => events.filter((e) => e.ph === 'X' && e.dur !== undefined && pred(e)).reduce((a, e) => a + e.dur / 1000, 0);
+  const count = (pred) => events.filter((e) => e.ph === 'X' && pred(e)).length;
+  const on = (name) => (e) => threads.get(`${e.pid}:${e.tid}`) === name;
+  const animationFrames = count((e) => on('CrRendererMain')(e) && e.name === 'FireAnimationFrame');
+  const perFrame = (ms) => (animationFrames ? ms / animationFrames : 0).toFixed(1);
+  const gameMs = sum((e) => on('CrRendererMain')(e) && e.name === 'FireAnimationFrame');
+  const gpuMs = sum((e) => on('CrGpuMain')(e) && e.name === 'ThreadControllerImpl::RunTask');
+  const swapMs = sum((e) => on('CrGpuMain')(e) && e.name === 'SkiaOutputSurfaceImplOnGpu::SwapBuffers');
+  where = `  where a frame goes (2 s before the shot traced, ${animationFrames} animation frames): the page's animation frame (the game's ` +
+              `frame) ${perFrame(gameMs)} ms; the GPU process's main thread busy ${perFrame(gpuMs)} ms, ${perFrame(swapMs)} ms of it ` +
+              `in the swap (SwiftShader drawing the frame's WebGL commands and the page)`;
   await page.touchscreen.tap(phone.width / 2, phone.height / 2);
   await until((a) => a.firstTouch && a.ready);
   await page.touchscreen.touchStart(phone.width / 2, phone.height * 0.6);
@@ -50,9 +76,17 @@ try {
   await page.touchscreen.touchEnd();
   const burst = await frames(3000);
   const parts = await page.evaluate(() => window.chromashot.state());
-  console.log(`page at 393x851x3 (1179x2553 pixels) in headless chromium on SwiftShader: ` +
-              `${rate(idle).toFixed(1)} frames a second before the shot, ${rate(burst).toFixed(1)} in the 3 s after the release ` +
-              `(the missile's flight and the burst; slowest 250 ms: ${worstWindow(burst, 250).toFixed(1)} a second); outcome ${parts.game ? JSON.stringify(parts.game.outcome) : '?'}`);
+  const size = await page.evaluate(() => { const c = document.querySelector('canvas'); return `${c.width}x${c.height}`; });
+  const target = 60;
+  const figure = (what, fps) => `  ${what.padEnd(46)} ${fps.toFixed(1).padStart(5)} frames a second = ${(fps / target).toFixed(2)}x the target of ${target}` +
+                                `${fps >= target * 0.98 ? '' : ' (NOT met)'}`;
+  console.log(`page at 393x851x3 (canvas ${size}) in headless chromium on SwiftShader, level 1, ` +
+              `outcome ${parts.game ? JSON.stringify(parts.game.outcome) : '?'}:`);
+  console.log(figure('before the shot (2 s)', rate(idle)));
+  console.log(figure("the 3 s after the release (flight and burst)", rate(burst)));
+  console.log(figure('the slowest 250 ms of those 3 s', worstWindow(burst, 250)));
+  console.log(where);
+
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
