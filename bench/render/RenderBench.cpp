@@ -91,7 +91,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 BENCHMARK(BM_ShowcaseFrame)->ArgsProduct({{2000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The fixed cost of a frame at 1280x720: a plain clear (-1), the sky alone (0), with a lit, fogged ground
-// filling the lower half (1), and with the sun's shadow map on top, cast by a crate (2). The goal: the
+// filling the lower half (1), and with the sun's shadow map on top, cast by a crate (2); and the sky alone
+// drawn last, where nothing else is, as in a window and the browser (3). The goal: the
 // frame of level 2 within 8 times the clear's. Run with LP_NUM_THREADS=0 on one core: llvmpipe then
 // draws on the calling thread, and the CPU column counts all of its work.
 void BM_BaseFrame(benchmark::State& state) {
@@ -108,13 +109,14 @@ void BM_BaseFrame(benchmark::State& state) {
     return;
   }
   const int level = int(state.range(0));
+  rs->SetSkyDrawnFirst(level != 3);
   RenderSettings::fog = true;
   GameObject* cam = GameObject::Create("Camera");
   // Level -1: a plain clear, no sky.
   cam->AddComponent<Camera>()->clearFlags = level < 0 ? CameraClearFlags::SolidColor : CameraClearFlags::Skybox;
   cam->transform()->SetPosition({0, 4, -9});
   cam->transform()->SetEulerAngles({12, 0, 0});
-  if (level >= 1) {
+  if (level >= 1 && level <= 2) {
     auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
     ground->mesh = Mesh::CreatePlane(600.f);
     ground->SetMaterial(0, Material::Create("Lit", {0.46f, 0.62f, 0.36f, 1.f}));
@@ -123,7 +125,7 @@ void BM_BaseFrame(benchmark::State& state) {
     sun->AddComponent<Light>()->shadows = level >= 2;
     sun->transform()->SetEulerAngles({50, -35, 0});
   }
-  if (level >= 2) {
+  if (level == 2) {
     auto* crate = GameObject::Create("Crate")->AddComponent<MeshRenderer>();
     crate->mesh = Mesh::CreateCube();
     crate->SetMaterial(0, Material::Create("Lit", {0.7f, 0.5f, 0.3f, 1.f}));
@@ -141,7 +143,7 @@ void BM_BaseFrame(benchmark::State& state) {
   g_baseOverdraw[level] = rs->overdraw();
   std::printf("base frame, level %d: render %.2f ms a frame, overdraw %.2f\n", level, ms, rs->overdraw());
 }
-BENCHMARK(BM_BaseFrame)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_BaseFrame)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 // Each target as a ratio to its baseline measured in this run (a plain cleared frame),
 // so that a regression shows whatever the machine and its load.
 void PrintTargets() {
@@ -157,6 +159,9 @@ void PrintTargets() {
   ratio("sky pass (the sky alone)", 0, 1.5);
   ratio("sky and a lit, fogged ground", 1, 4.0);
   ratio("base frame: sky, lit ground and shadows", 2, 4.0);
+  if (g_baseMs.count(3))
+    std::printf("  %-44s %6.2f ms = %5.2fx a cleared frame (the sky of a window and the browser)\n",
+                "sky pass drawn last, where nothing else is", g_baseMs[3], g_baseMs[3] / clear);
   for (const auto& [voxels, ms] : g_showcaseMs)
     std::printf("  showcase, %5d voxels, shadows             %6.2f ms = %5.2fx a cleared frame (target <= 16.7 ms: %s)\n",
                 voxels, ms, ms / clear, ms <= 16.7 ? "met" : "NOT met");

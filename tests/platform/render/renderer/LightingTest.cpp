@@ -147,7 +147,7 @@ TEST_F(LightingTest, TheSkyShowsTheGradientForTheDirectionEachPixelLooksIn) {
     render->SetSkyDrawnFirst(first);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (first ? ", sky drawn first" : ", sky drawn last"));
-      RequireDevice(c.width, c.height);
+      render->Resize(c.width, c.height);  // the sky's own frame buffer follows the target
       Camera* cam = MakeCamera({0, 2, 0}, c.euler, CameraClearFlags::Skybox);
       engine->Frame();
       EXPECT_NEAR(render->overdraw(), 1.0, 0.01);
