@@ -1,12 +1,81 @@
 #include "flow/LevelTheme.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How far the far ground reaches from the level's ground: past every camera's far
+// plane, so its outer edge is never seen.
+constexpr float kFarGroundReach = 1000.f;
+// It tucks this far under the ground's edge and this much lower, so the seam between
+// the two shows no sky through rounding and the overlap never fights for depth.
+constexpr float kFarGroundTuck = 0.5f;
+constexpr float kFarGroundDrop = 0.02f;
+
+// The level's ground is a box of some 80 units. Seen from the player's spot its far
+// and side edges lie nearer than the fog's end, so the green ends on a line that bends
+// down towards the sides against the sky's horizon colour. A flat frame of the ground's
+// material round the box (a square with the box's top cut out), out past the camera's
+// reach, carries the ground to the horizon, where the fog has turned it into the
+// horizon's colour. It has no collider and no navigation data: only the look changes.
+void AddFarGround(GameObject* level, MeshRenderer* ground) {
+  const Mesh* mesh = ground->mesh.get();
+  if (!mesh || mesh->vertices.empty()) return;
+  Transform* t = ground->transform();
+  // Only a level ground (no tilt) has a top face the frame can meet.
+  const Vec3 up = t->TransformDirection(Vector3::up);
+  if (std::abs(up.y) < 0.999f * glm::length(up)) return;
+  const MeshBounds b = mesh->bounds();
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+    const Vec3 w = t->TransformPoint(corner);
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  const float y = hi.y - kFarGroundDrop;
+  const float x0 = lo.x + kFarGroundTuck, x1 = hi.x - kFarGroundTuck;
+  const float z0 = lo.z + kFarGroundTuck, z1 = hi.z - kFarGroundTuck;
+  if (x0 >= x1 || z0 >= z1) return;
+  const float cx = (lo.x + hi.x) * 0.5f, cz = (lo.z + hi.z) * 0.5f;
+  const float r = kFarGroundReach;
+
+  GameObject* far = GameObject::Create("FarGround", level->transform());
+  far->layer = ground->gameObject()->layer;
+  far->transform()->SetPosition({0.f, 0.f, 0.f});
+  far->transform()->SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
+  Mesh* m = Engine::Current().CreateAsset<Mesh>(far);
+  m->name = "FarGround";
+  // Inner corners 0-3 (the box's top, tucked in), outer 4-7, both counter-clockwise
+  // seen from above.
+  m->vertices = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1},
+                 {cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}};
+  m->normals.assign(8, Vector3::up);
+  for (int side = 0; side < 4; ++side) {
+    const int a = side, b2 = (side + 1) % 4;
+    for (int i : {a, a + 4, b2 + 4, a, b2 + 4, b2}) m->indices.push_back(i);
+  }
+  m->MarkChanged();
+  auto* r2 = far->AddComponent<MeshRenderer>();
+  r2->mesh = m;
+  r2->materials = ground->materials;
+  r2->castShadows = false;
+}
+
+}  // namespace
 
 void LevelTheme::Fields(FieldVisitor& v) {
   Visit(v, "skyMaterial", skyMaterial);
@@ -51,4 +120,17 @@ void LevelTheme::Apply(GameObject* level) const {
     if (groundMaterial)
       for (AssetRef<Material>& m : r->materials) m = groundMaterial.get();
   }
+  bool hasFarGround = false;
+  for (Transform* child : level->transform()->children())
+    if (child->gameObject()->name == "FarGround") hasFarGround = true;
+  if (hasFarGround) return;
+  // The first (largest) level ground is carried out to the horizon.
+  MeshRenderer* widest = nullptr;
+  float widestArea = 0.f;
+  for (MeshRenderer* r : level->GetComponentsInChildren<MeshRenderer>(true)) {
+    if (r->gameObject()->layer != ground || !r->mesh.get()) continue;
+    const Vec3 s = r->transform()->lossyScale() * r->mesh->bounds().size();
+    if (std::abs(s.x * s.z) > widestArea) widestArea = std::abs(s.x * s.z), widest = r;
+  }
+  if (widest) AddFarGround(level, widest);
 }
