@@ -426,6 +426,27 @@ GLenum FrontFaceWinding(const Mat4& viewProj) {
   return area > 0.f ? GL_CCW : GL_CW;
 }
 
+// Whether the shadow of a caster in the world box `b` may fall inside the clip volume of
+// `viewProj`. The shadow lies in the box swept by `sweep` along the light (through the
+// rest of the light's box), the hull of the box and its moved copy: unless all sixteen
+// corners lie outside one side of the view, it may.
+bool ShadowMayShow(const Mat4& viewProj, const MeshBounds& b, const Vec3& sweep) {
+  int out[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 16; ++i) {
+    const Vec3 p(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+    const Vec4 c = viewProj * Vec4(i & 8 ? p + sweep : p, 1.f);
+    out[0] += c.x < -c.w;
+    out[1] += c.x > c.w;
+    out[2] += c.y < -c.w;
+    out[3] += c.y > c.w;
+    out[4] += c.z < -c.w;
+    out[5] += c.z > c.w;
+  }
+  for (int n : out)
+    if (n == 16) return false;
+  return true;
+}
+
 bool MayShow(const Mat4& viewProj, const Mat4& model, const MeshBounds& b) {
   const Mat4 m = viewProj * model;
   int out[6] = {0, 0, 0, 0, 0, 0};
@@ -723,7 +744,8 @@ struct RenderSystem::Impl {
   void DrawSkyFirst(const Camera& cam);
   void SkyColors(Vec3& top, Vec3& horizon, Vec3& bottom, const Texture*& tex) const;
   void DrawSkyGrid(const Camera& cam, float hiddenBelow, float depth);
-  void ShadowPass(const Light& light, const Camera* cam);
+  // `cams`: the cameras that will look at the shadows.
+  void ShadowPass(const Light& light, const Camera* cam, const std::vector<Camera*>& cams);
   void DrawOpaque(const Camera& cam, bool depthOnly);
   void DrawOutlines(const Camera& cam);
   void DrawBlended(const Camera& cam);
@@ -1607,7 +1629,7 @@ void RenderSystem::Impl::NoteFloor(const MeshRenderer& r, const GpuMesh& g, cons
   if (s < 1.f) skyHiddenBelow = std::max(skyHiddenBelow, -s);
 }
 
-void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
+void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam, const std::vector<Camera*>& cams) {
   // An orthographic box along the light, centred a little ahead of the viewer so the
   // shadows near the camera get the map's resolution.
   const float dist = std::max(light.shadowDistance, 1.f);
@@ -1650,8 +1672,24 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam) {
   glPolygonOffset(1.5f, 2.f);
   shadowRect = Vec4(1.f, 1.f, 0.f, 0.f);
   shadowMinDepth = 1.f;
+  // A mesh renderer casts only if its shadow may fall where some camera looks: a tree
+  // behind the player or far to the side of the view is left out of the map (and out
+  // of the rectangle the receivers look up).
+  std::vector<Mat4> views;
+  for (const Camera* c : cams) {
+    const Vec4 px = c->pixelRect();
+    if (px.z >= 1.f && px.w >= 1.f) views.push_back(c->projectionMatrix() * c->renderViewMatrix());
+  }
+  const Vec3 sweep = dir * (dist * 4.f);  // the light box's whole depth
+  auto shadowSeen = [&](const MeshRenderer& r) {
+    const MeshBounds box = ViewVolume::WorldBox(r.transform()->localToWorldMatrix(), Upload(r.mesh.get())->bounds);
+    for (const Mat4& v : views)
+      if (ShadowMayShow(v, box, sweep)) return true;
+    stats->culled++;
+    return false;
+  };
   for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
-    if (r->castShadows && InView(*r)) {
+    if (r->castShadows && InView(*r) && shadowSeen(*r)) {
       DrawMeshRenderer(*r, true);
       CoverShadow(r->transform()->localToWorldMatrix(), Upload(r->mesh.get())->bounds);
     }
@@ -2159,7 +2197,7 @@ void RenderSystem::DrawFrame() {
   im.shadowsOn = false;
   ++im.frameNumber;
   if (light && light->shadows && !cams.empty()) {
-    im.ShadowPass(*light, Camera::main());
+    im.ShadowPass(*light, Camera::main(), cams);
     // With nothing drawn into the map nothing is shadowed: pixels skip it altogether.
     im.shadowsOn = im.shadowRect.x < im.shadowRect.z && im.shadowRect.y < im.shadowRect.w;
   }

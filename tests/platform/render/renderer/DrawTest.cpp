@@ -548,6 +548,40 @@ TEST_F(DrawTest, AShadowGoesWithItsCasterWhateverPartOfTheMapItCovered) {
   }
 }
 
+// A caster is drawn into the shadow map only if its shadow may fall where the camera
+// looks: one above the view whose shadow lies on the ground in sight still shadows it,
+// one behind the camera costs no draw at all.
+TEST_F(DrawTest, CastersOutOfSightShadowOnlyWhatIsInSight) {
+  RequireDevice();
+  // Low, looking along the ground: the view reaches 20 degrees up.
+  Camera* cam = MakeCamera({0, 2, -6}, {10, 0, 0});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadowStrength = 1.f;
+  sun->transform()->SetEulerAngles({90, 0, 0});
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(200.f);
+  ground->castShadows = false;
+  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  engine->Frame();
+  const int alone = render->stats().drawCalls;
+  const Color open = PixelAt(cam, {0.f, 0.f, 10.f});
+  EXPECT_GT(open.r, 0.95f) << Describe(open);
+
+  // 32 degrees up from the camera: out of the view, its shadow straight below it in it.
+  MeshRenderer* above = MakeBox({0.f, 12.f, 10.f}, Color::White(), "Lit", 1.5f);
+  engine->Frame();
+  EXPECT_GT(cam->WorldToScreenPoint(above->transform()->position() - Vec3(0, 0.75f, 0)).y, float(kHeight))
+      << "the caster itself is out of sight";
+  const Color under = PixelAt(cam, {0.f, 0.f, 10.f});
+  EXPECT_TRUE(Near(under, RenderSettings::ambientLight, 0.08f)) << "its shadow is in sight: " << Describe(under);
+  DestroyImmediate(above->gameObject());
+
+  // Behind the camera, its shadow behind it too: neither the view nor the map draws it.
+  MakeBox({0.f, 3.f, -20.f}, Color::White(), "Lit", 1.5f);
+  engine->Frame();
+  EXPECT_EQ(render->stats().drawCalls, alone);
+}
+
 TEST_F(DrawTest, ScreenshotIsWrittenTopRowFirst) {
   RequireDevice();
   MakeCamera({0, 0, -5}, {0, 0, 0});
