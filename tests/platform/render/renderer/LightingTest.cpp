@@ -175,6 +175,42 @@ TEST_F(LightingTest, TheSkyShowsTheGradientForTheDirectionEachPixelLooksIn) {
   }
 }
 
+// A camera over part of the screen draws its sky in its own viewport only, with the
+// gradient of its own view, whether the sky goes first or last.
+TEST_F(LightingTest, ACameraOverPartOfTheScreenDrawsItsSkyInItsViewportOnly) {
+  RequireDevice(kW, kH);
+  RenderSettings::skyTopColor = {0.1f, 0.3f, 0.9f, 1.f};
+  RenderSettings::skyHorizonColor = {0.95f, 0.6f, 0.45f, 1.f};
+  const Color marker{1.f, 0.f, 1.f, 1.f};
+  Camera* main = MakeCamera({0, 2, 0}, {0, 0, 0}, CameraClearFlags::SolidColor);
+  main->backgroundColor = marker;
+  Camera* inset = MakeCamera({0, 2, 0}, {-20, 0, 0}, CameraClearFlags::Skybox);
+  inset->gameObject()->tag = "Untagged";
+  inset->depth = 1.f;
+  inset->rect = {0.5f, 0.25f, 0.4f, 0.5f};
+  const int x0 = int(0.5f * kW), x1 = int(0.9f * kW), y0 = int(0.25f * kH), y1 = int(0.75f * kH);
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "sky drawn first" : "sky drawn last");
+    render->SetSkyDrawnFirst(first);
+    engine->Frame();
+    const std::vector<uint8_t> px = render->ReadPixels();
+    int outside = 0, wrong = 0;
+    for (int y = 0; y < kH; y += 3)
+      for (int x = 0; x < kW; x += 3) {
+        const Color got = Pixel(px, x, y);
+        if (x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1) {
+          outside += !Near(got, marker, 0.02f);
+        } else if (x > x0 + 1 && x < x1 - 2 && y > y0 + 1 && y < y1 - 2) {
+          const Vec3 d = glm::normalize(inset->ScreenPointToRay({float(x) + 0.5f, float(y) + 0.5f}).direction);
+          wrong += !Near(got, SkyRule(d.y, RenderSettings::skyTopColor, RenderSettings::skyHorizonColor,
+                                      RenderSettings::skyBottomColor), 2.5f / 255.f);
+        }
+      }
+    EXPECT_EQ(outside, 0) << "pixels outside the inset that are not the main view's";
+    EXPECT_EQ(wrong, 0) << "pixels of the inset's sky off its gradient";
+  }
+}
+
 // The sky is left out below where a floor hides every direction; wherever no floor
 // covers the view the sky must still be drawn. Each case first fills the target with a
 // colour neither sky nor floor has, then draws with the sky: none of it may be left.
