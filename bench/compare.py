@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs a benchmark of this tree against the same benchmark of an earlier commit.
 
-    python3 bench/compare.py [REV] [--bench game,render] [--cores LIST] [--rounds N]
+    python3 bench/compare.py [REV] [--bench game,render,node] [--cores LIST] [--rounds N]
                              [--jobs N] [-- BENCH ARGS...]
 
 REV (default HEAD~1, the commit before this one) is unpacked with `git archive` under
@@ -18,6 +18,11 @@ new (the median of the rounds, and every round's), new/old, and the target besid
   render  bench_render: its closing figures (the cleared frame, each target's frame time
           and its ratio to the cleared frame of the same run); LP_NUM_THREADS=0 unless
           set, so that llvmpipe draws on the pinned core.
+  node    the browser build (the web preset) under node: the bot over the whole level
+          list with the frame report; the simulation frame's max (target 16.7 ms), p99
+          and mean, and the run's wall and CPU seconds; the bot's lines compared. Needs
+          this tree's build/web-libs (bash scripts/web.sh makes it); give it two cores
+          or more, since V8 compiles the hot functions on other threads.
 
 BENCH ARGS go to both programs (e.g. `-- --benchmark_filter=BaseFrame` for render,
 `-- --bot-levels 5` for game). Figures only: nothing is asserted, the exit status is 0
@@ -37,6 +42,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CACHE = os.path.join(os.environ.get("TMPDIR", "/tmp"), "chromashot-compare")
 
 PROGRAMS = {"game": "bench/game/bench_game", "render": "bench/render/bench_render"}
+BENCHES = ("game", "render", "node")
 
 # bench_game: "stats: simulation ms a frame (slowest: frame 1): mean 0.110  p50 0.058  p99 0.996  max 4.800"
 SIM_LINE = re.compile(
@@ -94,11 +100,51 @@ def build(tree, targets, jobs, log):
                 fail(f"building in {tree} failed: {' '.join(cmd)} (see {log})")
 
 
-def run(tree, program, cores, args, env):
+def build_web(tree, jobs, log):
+    # The wasm libraries are this tree's (scripts/web-libs.sh caches them per version).
+    libs = os.path.join(SOURCE, "build", "web-libs")
+    if not os.path.isdir(libs):
+        fail(f"{libs} is missing: run bash scripts/web.sh once in this tree")
+    if tree != SOURCE:
+        os.makedirs(os.path.join(tree, "build"), exist_ok=True)
+        link = os.path.join(tree, "build", "web-libs")
+        if not os.path.islink(link):
+            os.symlink(os.path.realpath(libs), link)
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    for cmd in (["cmake", "--preset", "web"], ["cmake", "--build", "--preset", "web", "-j", str(jobs), "--target", "chromashot"]):
+        with open(log, "a") as out:
+            if subprocess.run(cmd, cwd=tree, stdout=out, stderr=subprocess.STDOUT, env=env).returncode != 0:
+                fail(f"building in {tree} failed: {' '.join(cmd)} (see {log})")
+
+
+def levels_in_config(tree):
+    import json
+    path = os.path.join(tree, "assets", "GameConfig.json")
+    try:
+        with open(path) as f:
+            return len(json.load(f)["fields"]["levels"])
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        fail(f"{path}: cannot count the levels of /fields/levels ({e})")
+
+
+def command(tree, bench, args):
+    """The program line of one run and the folder it runs in."""
+    if bench == "node":
+        # The bot over the whole level list, as bench_game plays it natively; the save
+        # folder is inside the wasm's memory file system, fresh every run.
+        line = ["node", "--no-experimental-fetch", "chromashot.js", "--headless", "--fixed-dt", "0.016", "--seed", "1",
+                "--bot", "--bot-levels", str(levels_in_config(tree)), "--stats", "--save-dir", "/tmp/bot", *args]
+        return line, os.path.join(tree, "build", "web-build")
+    return [os.path.join(tree, "build/bench", PROGRAMS[bench]), *args], tree
+
+
+def run(tree, bench, cores, args, env):
     """One run from its source folder (the benchmarks read assets/): output, wall s, CPU s."""
     start = time.monotonic()
-    proc = subprocess.Popen(["taskset", "-c", cores, os.path.join(tree, "build/bench", program), *args],
-                            cwd=tree, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    line, cwd = command(tree, bench, args)
+    program = line[0] if bench != "node" else "chromashot.js under node"
+    proc = subprocess.Popen(["taskset", "-c", cores, *line],
+                            cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
     out = proc.stdout.read()
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
@@ -123,6 +169,15 @@ def game_figures(out, wall, cpu):
 
 
 GAME_TARGETS = {"simulation frame, wall ms: max": 8.0, "simulation frame, CPU ms: max": 8.0}
+NODE_TARGETS = {"simulation frame, wall ms: max": 16.7}
+
+
+def slowest_frame(out):
+    for line in out.splitlines():
+        m = SIM_LINE.match(line)
+        if m and m.group(2):
+            return m.group(2)
+    return "?"
 
 
 def render_figures(out, wall, cpu):
@@ -176,15 +231,15 @@ def main():
         argv, bench_args = argv[:cut], argv[cut + 1:]
     parser = argparse.ArgumentParser(prog="bench/compare.py", description=__doc__.split("\n\n")[0])
     parser.add_argument("rev", nargs="?", default="HEAD~1", help="the earlier commit (default HEAD~1)")
-    parser.add_argument("--bench", default="game", help="game, render, or game,render (default game)")
+    parser.add_argument("--bench", default="game", help="game, render or node, or several with commas (default game)")
     parser.add_argument("--cores", default=str((os.cpu_count() or 1) - 1), help="taskset's core list (default: the last core)")
     parser.add_argument("--rounds", type=int, default=3, help="old and new runs each (default 3)")
     parser.add_argument("--jobs", type=int, default=4, help="build jobs (default 4)")
     opts = parser.parse_args(argv)
     benches = opts.bench.split(",")
     for b in benches:
-        if b not in PROGRAMS:
-            fail(f"--bench {opts.bench}: expected game, render or game,render")
+        if b not in BENCHES:
+            fail(f"--bench {opts.bench}: expected game, render or node, or several of them with commas")
     if not re.fullmatch(r"\d+(-\d+)?(,\d+(-\d+)?)*", opts.cores):
         fail(f"--cores {opts.cores}: expected a core list such as 9 or 9-12 or 1,3")
     if opts.rounds < 1:
@@ -195,12 +250,22 @@ def main():
     dirty = git("status", "--porcelain", "--untracked-files=no") != ""
     os.makedirs(CACHE, exist_ok=True)
     log = os.path.join(CACHE, sha + ".log")
-    targets = [PROGRAMS[b].rsplit("/", 1)[1] for b in benches]
+    targets = [PROGRAMS[b].rsplit("/", 1)[1] for b in benches if b in PROGRAMS]
     print(f"compare: building {sha[:9]} ({opts.rev}) in {os.path.join(CACHE, sha)} (log {log})", flush=True)
     old_tree = unpack(sha)
-    build(old_tree, targets, opts.jobs, log)
+    if targets:
+        build(old_tree, targets, opts.jobs, log)
+    if "node" in benches:
+        build_web(old_tree, opts.jobs, log)
     print(f"compare: building this tree ({head[:9]}{' with its uncommitted changes' if dirty else ''})", flush=True)
-    build(SOURCE, targets, opts.jobs, os.path.join(CACHE, "this-tree.log"))
+    this_log = os.path.join(CACHE, "this-tree.log")
+    if targets:
+        build(SOURCE, targets, opts.jobs, this_log)
+    if "node" in benches:
+        build_web(SOURCE, opts.jobs, this_log)
+        if re.fullmatch(r"\d+", opts.cores):
+            print("compare: node on one core: V8's compiler threads share it with the game, so the slowest "
+                  "frames are theirs; give node two cores or more (--cores 9-12)", flush=True)
 
     env = dict(os.environ)
     env.setdefault("LP_NUM_THREADS", "0")
@@ -210,10 +275,12 @@ def main():
     for bench in benches:
         old_rounds, new_rounds, targets_seen = [], [], {}
         old_bot = new_bot = None
+        slowest = {"old": [], "new": []}
         for i in range(opts.rounds):
             for side, tree, rounds in (("old", old_tree, old_rounds), ("new", SOURCE, new_rounds)):
-                out, wall, cpu = run(tree, PROGRAMS[bench], opts.cores, bench_args, env)
-                if bench == "game":
+                out, wall, cpu = run(tree, bench, opts.cores, bench_args, env)
+                slowest[side].append(slowest_frame(out))
+                if bench in ("game", "node"):
                     rounds.append(game_figures(out, wall, cpu))
                     if i == 0:
                         if side == "old":
@@ -225,8 +292,12 @@ def main():
                     rounds.append(figures)
                     targets_seen.update(t)
             print(f"compare: {bench} round {i + 1} of {opts.rounds} done; {load()}", flush=True)
-        show("bench_" + bench, old_rounds, new_rounds, GAME_TARGETS if bench == "game" else targets_seen)
-        if bench == "game":
+        title = "the browser build under node" if bench == "node" else "bench_" + bench
+        show(title, old_rounds, new_rounds,
+             GAME_TARGETS if bench == "game" else NODE_TARGETS if bench == "node" else targets_seen)
+        if bench in ("game", "node"):
+            print(f"  the slowest frame of each round (CPU time where there is a thread clock): "
+                  f"old {' '.join(slowest['old'])}, new {' '.join(slowest['new'])}")
             if old_bot == new_bot:
                 print(f"  the bot's lines: the same in old and new ({len(new_bot)} lines)")
             else:
