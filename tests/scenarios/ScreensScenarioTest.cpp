@@ -15,6 +15,8 @@
 #include "flow/GameScene.h"
 #include "hud/ShotsLeftUI.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/TextLabel.h"
 #include "platform/physics/Collider.h"
 #include "platform/services/EventChannel.h"
@@ -78,6 +80,61 @@ TEST(ScreensScenario, TheTitleSellsUpgradesAndTheGunTakesThemAtOnce) {
   EXPECT_TRUE(Scene()->firstTouch);
   run.Run(0.1f);
   EXPECT_FALSE(title->gameObject()->activeSelf());
+}
+
+// The green burst of a bought card is seen over the card's face, and never over its
+// texts. Drawn at the particles' old place among the interface (under every panel),
+// the card it bursts from hid it. With the game's time stopped the frame is drawn
+// twice, the second time without the burst, so the pixels that differ are its own.
+TEST(ScreensScenario, ABoughtCardsBurstShowsOverTheCardButUnderItsTexts) {
+  for (Vec2 size : {Vec2(720.f, 1280.f), Vec2(1280.f, 720.f)}) {
+    SCOPED_TRACE(size.x < size.y ? "portrait" : "landscape");
+    ScenarioRun run(3, "Game", 1.f / 60.f, 1, size);
+    if (!run.rendering) GTEST_SKIP() << "no offscreen rendering here";
+    run.Run(1.f);
+    Manager()->AddCoins(500);
+    FindObjectOfType<UpgradeManager>()->UpdateState();
+    UpgradeButton* card = Button("stability");
+    ASSERT_NE(card, nullptr);
+    run.Click(card->gameObject());
+    ASSERT_EQ(Manager()->CurrentWeapon.Stability, 2);
+    run.Run(0.05f);
+    ParticleEmitter* burst = card->gameObject()->GetComponentInChildren<ParticleEmitter>();
+    ASSERT_NE(burst, nullptr);
+    ASSERT_GT(burst->particleCount(), 0);
+
+    // The world stands still for the two frames (the card's punch and the burst too).
+    run.engine().SetTimeScale(0.f);
+    run.Frames(1);
+    const std::vector<uint8_t> with = run.session->render()->ReadPixels();
+    burst->SetEnabled(false);
+    run.Frames(1);
+    const std::vector<uint8_t> without = run.session->render()->ReadPixels();
+
+    // The card's face, a little inside its edge, in pixels.
+    const Camera* ui = GameObject::FindWithTag("UICamera")->GetComponent<Camera>();
+    const Bounds b = card->GetComponent<Collider>()->bounds();
+    const Vec3 lo = ui->WorldToScreenPoint(b.min() + Vec3(0.1f, 0.1f, 0.f));
+    const Vec3 hi = ui->WorldToScreenPoint(b.max() - Vec3(0.1f, 0.1f, 0.f));
+    const int w = int(size.x);
+    int burstPixels = 0, textPixels = 0, textCovered = 0;
+    for (int y = int(std::min(lo.y, hi.y)); y < int(std::max(lo.y, hi.y)); ++y)
+      for (int x = int(std::min(lo.x, hi.x)); x < int(std::max(lo.x, hi.x)); ++x) {
+        const size_t i = size_t((y * w + x) * 4);
+        int change = 0;
+        for (int c = 0; c < 3; ++c) change = std::max(change, std::abs(int(with[i + c]) - int(without[i + c])));
+        if (change > 12) ++burstPixels;
+        // The card's light lettering (its white name and price, its pale yellow level), as
+        // drawn without the burst; the face, its rim, the coin and the arrow are darker.
+        if (without[i] > 235 && without[i + 1] > 220) {
+          ++textPixels;
+          if (change > 12) ++textCovered;
+        }
+      }
+    EXPECT_GT(burstPixels, 100) << "the burst is seen over the card";
+    ASSERT_GT(textPixels, 50);
+    EXPECT_EQ(textCovered, 0) << "of " << textPixels << " pixels of lettering";
+  }
 }
 
 TEST(ScreensScenario, ARefillTakesALevelLostForWantOfMissilesUpAgain) {

@@ -23,6 +23,7 @@ void ParticleEmitter::Fields(FieldVisitor& v) {
   Visit(v, "endSize", endSize);
   Visit(v, "startColor", startColor);
   Visit(v, "endColor", endColor);
+  Visit(v, "sortingOrder", sortingOrder);
   Renderer::Fields(v);
 }
 

@@ -41,6 +41,10 @@ class ParticleEmitter : public Renderer {
   float endSize = 0.05f;
   Color startColor = Color::White();
   Color endColor{1.f, 1.f, 1.f, 0.f};
+  // Where the particles sort among the camera's blended things, as a shape's or a
+  // text's `sortingOrder` does. Interface bursts set it above the panel they burst
+  // from, else the panel is drawn over them.
+  int sortingOrder = 0;
 
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;

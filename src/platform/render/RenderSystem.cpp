@@ -1985,7 +1985,7 @@ void RenderSystem::Impl::DrawBlended(const Camera& cam) {
   }
   for (ParticleEmitter* e : FindObjectsOfType<ParticleEmitter>()) {
     if (!mask.Contains(e->layer()) || e->particles().empty()) continue;
-    items.push_back({0, dist(e->transform()->position()), [this, e, camRot] {
+    items.push_back({e->sortingOrder, dist(e->transform()->position()), [this, e, camRot] {
                        static Ref<Mesh> quad;
                        if (!quad) quad = Mesh::CreateQuad();
                        const glm::mat4 rot = glm::mat4_cast(camRot);
