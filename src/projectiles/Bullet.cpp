@@ -121,7 +121,11 @@ void Bullet::ApplyYaw() { transform()->SetRotation(transform()->rotation() * kMo
 
 void Bullet::Update() {
   Transform* t = transform();
-  if (_isRaycastingBullet && !hasHitTarget) {
+  // The missile flies on real time, so that it keeps its speed through slow motion;
+  // but once the world has stopped (under the fail screen) it holds where it is with
+  // everything else, and goes on from there if the level is taken up again. Else it
+  // would burst a frozen enemy whose loose voxels then hang in the air.
+  if (_isRaycastingBullet && !hasHitTarget && !Time::worldStopped()) {
     const float step = _speed * Time::unscaledDeltaTime();
     if (Transform* target = _hitTransform.get()) {
       t->LookAt(target->position());

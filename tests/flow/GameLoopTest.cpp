@@ -243,6 +243,48 @@ TEST_F(GameLoopTest, LoadedMissileDoesNotHoldTheFailBack) {
   EXPECT_EQ(failLog.count(), 1);
 }
 
+// A missile still in flight when a killed player's world stops holds in the air with
+// the world: it does not burst the frozen enemy (whose loose voxels would then hang
+// until a restart). Once the world goes on again, as a refill lets it, the missile
+// flies on from where it held and the hit plays as usual.
+TEST_F(GameLoopTest, AMissileInFlightHoldsWhileTheWorldIsStopped) {
+  NewLevel(1);
+  Enemy e = SolidEnemy({0.f, 0.f, 25.f}, chartest::TenParts());
+  e.character->walkSpeed = 0.f;
+  GameScene* scene = StartScene(2);
+  killed->Subscribe([scene] { scene->OnPlayerKilled(); });
+  Press();
+  Release();
+  ASSERT_TRUE(WaitForMissile());
+  // A slow missile, so that it is still on its way when the world stops.
+  PlayerGun* gun = aim->Gun();
+  gun->startBulletSpeed = 8.f;
+  gun->UpgradeWeaponStatsEvent();
+  BodyPart* torso = e.part(BodyPartType::Torso);
+  ASSERT_NE(torso, nullptr);
+  Bullet* missile = gun->LoadedBullet();
+  ASSERT_NE(missile, nullptr);
+  missile->SetColor(torso->color);
+  AimAt(torso->transform()->position());
+  Tap(0.4f);
+  ASSERT_EQ(Bullet::ShotsFired, 1);
+  ASSERT_TRUE(missile->IsShot());
+
+  killed->Raise();
+  Run(1.6f);
+  ASSERT_TRUE(Time::worldStopped());
+  ASSERT_FALSE(missile->hasHitTarget) << "the missile arrived before the world stopped";
+  const Vec3 held = missile->transform()->position();
+  Run(4.f);
+  EXPECT_EQ(missile->transform()->position(), held) << "the missile flew on in a stopped world";
+  EXPECT_FALSE(torso->IsDestroyed()) << "a frozen enemy was burst";
+
+  // The world goes on: the missile flies on from where it held and bursts the part.
+  Time::SetWorldStopped(false);
+  RunUntil(5.f, [&] { return torso->IsDestroyed(); });
+  EXPECT_TRUE(torso->IsDestroyed());
+}
+
 }  // namespace
 }  // namespace gametest
 
