@@ -681,6 +681,17 @@ struct RenderSystem::Impl {
   bool shadowsOn = false;
   // The world volume in which the casters can shadow anything (ShadowPass).
   ViewVolume::Plane shadowVolume[6];
+  // The casters in a few groups, each with the part of the map its casters were drawn
+  // in, their nearest depth and the world volume they can shadow: a ground between two
+  // groups of houses needs no look-up there (DrawReceiver).
+  struct ShadowGroup {
+    Vec4 rect;
+    float minDepth;
+    ViewVolume::Plane volume[6];
+  };
+  static constexpr size_t kShadowGroups = 4;
+  std::vector<ShadowGroup> shadowGroups;
+  void GroupCasters();
   // The current camera's viewport (x, y, width, height) and the sides of its view.
   GLint viewport[4] = {0, 0, 0, 0};
   ViewVolume::Plane frustum[6];
@@ -1518,11 +1529,24 @@ void RenderSystem::Impl::DrawReceiver(const MeshRenderer& r) {
   using Rect = std::array<GLint, 4>;
   const Rect whole = PixelRect(wholeNdc);
   // Where the shadow look-up and the fog can matter; an empty rectangle where nothing does.
-  Rect shaded{0, 0, 0, 0}, misty{0, 0, 0, 0};
+  // The shadow's rectangles: the one of all the casters' volume, and for a mesh of few
+  // triangles (a ground) that covers much of the screen, one for each group of casters
+  // it meets (see below which is drawn).
+  constexpr int64_t kSplitPixels = 128 * 128;
+  constexpr int kFewTriangles = 64;
+  Rect misty{0, 0, 0, 0};
+  std::vector<Rect> shadedRects, aroundRects;
   Vec4 ndc;
   if (shadow) {
     std::copy(shadowVolume, shadowVolume + 6, planes + 6);
-    if (ViewVolume::ProjectedBounds(box, std::span(planes, 12), viewProj, ndc)) shaded = PixelRect(ndc);
+    if (ViewVolume::ProjectedBounds(box, std::span(planes, 12), viewProj, ndc)) aroundRects = {PixelRect(ndc)};
+    const int64_t area = int64_t(whole[2] - whole[0]) * (whole[3] - whole[1]);
+    if (!aroundRects.empty() && shadowGroups.size() > 1 && g->indexCount / 3 <= kFewTriangles &&
+        area >= 4 * kSplitPixels)
+      for (const ShadowGroup& sg : shadowGroups) {
+        std::copy(sg.volume, sg.volume + 6, planes + 6);
+        if (ViewVolume::ProjectedBounds(box, std::span(planes, 12), viewProj, ndc)) shadedRects.push_back(PixelRect(ndc));
+      }
   }
   if (fog) {
     planes[6] = fogNear;
@@ -1530,10 +1554,10 @@ void RenderSystem::Impl::DrawReceiver(const MeshRenderer& r) {
   } else {
     misty = whole;
   }
-  if (!shadow) shaded = whole;
-  // Cut the mesh's screen box along the rectangles' edges into at most 5 x 5 cells, each
-  // wholly in or out of each rectangle, and draw runs of like cells together.
-  auto cuts = [&](int lo, int hi, std::initializer_list<GLint> at) {
+  if (!shadow) shadedRects = aroundRects = {whole};
+  // Cut the mesh's screen box along the rectangles' edges into cells, each wholly in or
+  // out of each rectangle, and draw runs of like cells together.
+  auto cuts = [&](int lo, int hi, const std::vector<GLint>& at) {
     std::vector<GLint> c{GLint(lo), GLint(hi)};
     for (GLint v : at)
       if (v > lo && v < hi) c.push_back(v);
@@ -1541,29 +1565,54 @@ void RenderSystem::Impl::DrawReceiver(const MeshRenderer& r) {
     c.erase(std::unique(c.begin(), c.end()), c.end());
     return c;
   };
-  const std::vector<GLint> xs = cuts(whole[0], whole[2], {shaded[0], shaded[2], misty[0], misty[2]});
-  const std::vector<GLint> ys = cuts(whole[1], whole[3], {shaded[1], shaded[3], misty[1], misty[3]});
-  auto inside = [](const Rect& q, GLint x, GLint y) { return x >= q[0] && x < q[2] && y >= q[1] && y < q[3]; };
   struct Piece {
     Rect rect;
     bool shadow, fog;
   };
-  std::vector<Piece> pieces;
-  int64_t spared = 0;  // pixels spared a feature
-  for (size_t j = 0; j + 1 < ys.size(); ++j)
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      const bool sh = inside(shaded, xs[i], ys[j]), fo = inside(misty, xs[i], ys[j]);
-      const int64_t area = int64_t(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
-      spared += area * ((shadow && !sh ? 1 : 0) + (fog && !fo ? 1 : 0));
-      Piece* last = pieces.empty() ? nullptr : &pieces.back();
-      if (last && i > 0 && last->shadow == sh && last->fog == fo && last->rect[1] == ys[j])
-        last->rect[2] = xs[i + 1];  // runs on along the row
-      else
-        pieces.push_back({{xs[i], ys[j], xs[i + 1], ys[j + 1]}, sh, fo});
+  auto inside = [](const Rect& q, GLint x, GLint y) { return x >= q[0] && x < q[2] && y >= q[1] && y < q[3]; };
+  // The pieces along `shaded`'s edges and the fog's, and the pixels they spare a feature.
+  auto cut = [&](const std::vector<Rect>& shaded, std::vector<Piece>& pieces) {
+    std::vector<GLint> xat{misty[0], misty[2]}, yat{misty[1], misty[3]};
+    for (const Rect& q : shaded) {
+      xat.insert(xat.end(), {q[0], q[2]});
+      yat.insert(yat.end(), {q[1], q[3]});
     }
-  // Each piece draws the mesh again: worth it only when it spares a good many pixels
-  // (a ground, a wall), not for a small thing.
-  constexpr int64_t kSplitPixels = 128 * 128;
+    const std::vector<GLint> xs = cuts(whole[0], whole[2], xat);
+    const std::vector<GLint> ys = cuts(whole[1], whole[3], yat);
+    auto inShadow = [&](GLint x, GLint y) {
+      for (const Rect& q : shaded)
+        if (inside(q, x, y)) return true;
+      return false;
+    };
+    int64_t spared = 0;
+    for (size_t j = 0; j + 1 < ys.size(); ++j)
+      for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        const bool sh = inShadow(xs[i], ys[j]), fo = inside(misty, xs[i], ys[j]);
+        const int64_t area = int64_t(xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+        spared += area * ((shadow && !sh ? 1 : 0) + (fog && !fo ? 1 : 0));
+        Piece* last = pieces.empty() ? nullptr : &pieces.back();
+        if (last && i > 0 && last->shadow == sh && last->fog == fo && last->rect[1] == ys[j])
+          last->rect[2] = xs[i + 1];  // runs on along the row
+        else
+          pieces.push_back({{xs[i], ys[j], xs[i + 1], ys[j + 1]}, sh, fo});
+      }
+    return spared;
+  };
+  // Each piece draws the mesh again: the groups' rectangles are taken when each piece
+  // more spares a good many pixels (the ground between two clusters of houses); else the
+  // one rectangle of all the casters.
+  std::vector<Piece> pieces;
+  int64_t spared = cut(aroundRects, pieces);
+  if (shadedRects.size() > 1) {
+    std::vector<Piece> finer;
+    const int64_t more = cut(shadedRects, finer) - spared;
+    if (more >= kSplitPixels * int64_t(std::max<size_t>(1, finer.size() - std::min(finer.size(), pieces.size())))) {
+      pieces = std::move(finer);
+      spared += more;
+    }
+  }
+  // Worth cutting at all only when it spares a good many pixels (a ground, a wall), not
+  // for a small thing.
   if (spared < kSplitPixels || pieces.size() <= 1) {
     unshadowed = pieces.size() == 1 && !pieces[0].shadow;
     unfogged = pieces.size() == 1 && !pieces[0].fog;
@@ -1672,6 +1721,7 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam, const
   glPolygonOffset(1.5f, 2.f);
   shadowRect = Vec4(1.f, 1.f, 0.f, 0.f);
   shadowMinDepth = 1.f;
+  shadowGroups.clear();
   // A mesh renderer casts only if its shadow may fall where some camera looks: a tree
   // behind the player or far to the side of the view is left out of the map (and out
   // of the rectangle the receivers look up).
@@ -1732,16 +1782,51 @@ void RenderSystem::Impl::ShadowPass(const Light& light, const Camera* cam, const
   // What can be shadowed lies in the map's casters' rectangle, behind the nearest
   // caster (less the depth bias) and before the far end of the map.
   ViewVolume::ShadowPlanes(lightViewProj, shadowRect, shadowMinDepth - 0.01f, 1.f, shadowVolume);
+  for (ShadowGroup& g : shadowGroups) {
+    g.rect = glm::clamp(g.rect + Vec4(-texel, -texel, texel, texel), Vec4(0.f), Vec4(1.f));
+    ViewVolume::ShadowPlanes(lightViewProj, g.rect, g.minDepth - 0.01f, 1.f, g.volume);
+  }
+}
+
+void RenderSystem::Impl::GroupCasters() {
+  // Joins the two groups whose joint rectangle adds the least area, until few are left.
+  auto area = [](const Vec4& r) { return double(r.z - r.x) * double(r.w - r.y); };
+  auto join = [](const Vec4& a, const Vec4& b) {
+    return Vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w));
+  };
+  while (shadowGroups.size() > kShadowGroups) {
+    size_t bi = 0, bj = 1;
+    double best = 1e30;
+    for (size_t i = 0; i < shadowGroups.size(); ++i)
+      for (size_t j = i + 1; j < shadowGroups.size(); ++j) {
+        const Vec4 &a = shadowGroups[i].rect, &b = shadowGroups[j].rect;
+        const double added = area(join(a, b)) - area(a) - area(b);
+        if (added < best) {
+          best = added;
+          bi = i;
+          bj = j;
+        }
+      }
+    shadowGroups[bi].rect = join(shadowGroups[bi].rect, shadowGroups[bj].rect);
+    shadowGroups[bi].minDepth = std::min(shadowGroups[bi].minDepth, shadowGroups[bj].minDepth);
+    shadowGroups.erase(shadowGroups.begin() + std::ptrdiff_t(bj));
+  }
 }
 
 void RenderSystem::Impl::CoverShadow(const Mat4& model, const MeshBounds& b) {
   const Mat4 m = lightViewProj * model;
+  ShadowGroup own{Vec4(1.f, 1.f, 0.f, 0.f), 1.f, {}};
   for (int i = 0; i < 8; ++i) {
     const Vec4 c = m * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.f);
     const Vec2 t = Vec2(c.x, c.y) * 0.5f + 0.5f;  // orthographic: w is 1
-    shadowRect = Vec4(glm::min(Vec2(shadowRect), t), glm::max(Vec2(shadowRect.z, shadowRect.w), t));
-    shadowMinDepth = std::min(shadowMinDepth, c.z * 0.5f + 0.5f);
+    own.rect = Vec4(glm::min(Vec2(own.rect), t), glm::max(Vec2(own.rect.z, own.rect.w), t));
+    own.minDepth = std::min(own.minDepth, c.z * 0.5f + 0.5f);
   }
+  shadowRect = Vec4(glm::min(Vec2(shadowRect), Vec2(own.rect)),
+                    glm::max(Vec2(shadowRect.z, shadowRect.w), Vec2(own.rect.z, own.rect.w)));
+  shadowMinDepth = std::min(shadowMinDepth, own.minDepth);
+  shadowGroups.push_back(own);
+  GroupCasters();  // one join at most: a few pairs to weigh a caster
 }
 
 void RenderSystem::Impl::DrawOutlines(const Camera& cam) {

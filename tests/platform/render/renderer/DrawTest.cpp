@@ -582,6 +582,31 @@ TEST_F(DrawTest, CastersOutOfSightShadowOnlyWhatIsInSight) {
   EXPECT_EQ(render->stats().drawCalls, alone);
 }
 
+// The casters are kept in a few groups and a ground takes the shadow look-up only about
+// each group's shadow: with more casters than groups, in two clusters far apart, every
+// one still shadows the ground under it, and the ground beside them is in the sun.
+TEST_F(DrawTest, EveryCasterOfTwoClustersShadowsTheGroundUnderIt) {
+  RequireDevice(1280, 720);  // big enough that the ground between the clusters is cut out
+  Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadowStrength = 1.f;
+  sun->transform()->SetEulerAngles({90, 0, 0});
+  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+  ground->mesh = Mesh::CreatePlane(50.f);
+  ground->castShadows = false;
+  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  const std::vector<float> xs = {-8.5f, 7.f, -5.5f, 8.5f, -7.f, 5.5f};  // out of order on purpose
+  for (const float x : xs) MakeBox({x, 2.f, 2.f}, Color::White(), "Lit");
+  engine->Frame();
+  for (const float x : xs) {
+    SCOPED_TRACE("caster at x = " + std::to_string(x));
+    const Color under = PixelAt(cam, {x, 0.f, 2.f}), beside = PixelAt(cam, {x, 0.f, 3.5f});
+    EXPECT_TRUE(Near(under, RenderSettings::ambientLight, 0.08f)) << "under it: " << Describe(under);
+    EXPECT_GT(beside.r, 0.95f) << "beside it: " << Describe(beside);
+  }
+  EXPECT_GT(PixelAt(cam, {0.f, 0.f, 2.f}).r, 0.95f) << "between the clusters";
+}
+
 TEST_F(DrawTest, ScreenshotIsWrittenTopRowFirst) {
   RequireDevice();
   MakeCamera({0, 0, -5}, {0, 0, 0});
