@@ -13,7 +13,8 @@
 #
 #   NEW_BINARY   build/release/chromashot unless FRAME_NEW names another
 #   --old BIN    also run BIN, alternately with the new one, and print new / old
-#                ("against the previous commit": build it from `git archive`)
+#                ("against the previous commit": build it from `git archive`); each
+#                binary plays the assets of the tree it was built in
 #   --runs N     runs of each binary (default 3); the figures are the medians
 #   --level N    the level the bot plays (default 22)
 #   --cores L    taskset's cores (default 3-6); llvmpipe draws on its own threads there
@@ -61,14 +62,26 @@ export DISPLAY=":$(head -1 "$tmp/display")"
 field() { sed -n "s/^stats: $2[^:]*:.* $3 \([0-9.]*\).*/\1/p" "$1" | head -1; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
+# tree BIN: the folder whose assets the binary plays (the nearest one above it that has
+# an assets folder: an old build plays its own commit's levels), else this one.
+tree() {
+  local d
+  d=$(cd "$(dirname "$1")" && pwd)
+  while [ "$d" != / ] && [ ! -d "$d/assets" ]; do d=$(dirname "$d"); done
+  [ -d "$d/assets" ] && echo "$d" || pwd
+}
+
 # play BIN TAG RUN: the level, then the cleared frame for as many frames.
 play() {
-  local bin=$1 tag=$2 k=$3 out="$tmp/$2.level.$3" frames
+  local bin tag=$2 k=$3 out="$tmp/$2.level.$3" frames
+  bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  pushd "$(tree "$bin")" >/dev/null
   taskset -c "$cores" "$bin" --fixed-dt 0.016 --seed 1 --bot --bot-levels 1 --level "$level" --stats \
     --save-dir "$tmp/save.$tag.$k" >"$out" 2>&1 || { echo "bench/frame/run.sh: $bin failed:"; tail -5 "$out"; exit 1; } >&2
   frames=$(sed -n 's/^stats: \([0-9]*\) frames simulated.*/\1/p' "$out")
   taskset -c "$cores" "$bin" --fixed-dt 0.016 --seed 1 --scene Empty --frames "$frames" --stats \
     --save-dir "$tmp/save.$tag.$k.clear" >"$tmp/$tag.clear.$k" 2>&1 || { echo "bench/frame/run.sh: $bin failed:"; tail -5 "$tmp/$tag.clear.$k"; exit 1; } >&2
+  popd >/dev/null
   printf "  %s run %d: drawn p50 %s p99 %s max %s ms (cpu p50 %s p99 %s), cleared p99 %s ms, %s frames\n" "$tag" "$k" \
     "$(field "$out" "draw ms" p50)" "$(field "$out" "draw ms" p99)" "$(field "$out" "draw ms" max)" \
     "$(field "$out" "draw cpu ms" p50)" "$(field "$out" "draw cpu ms" p99)" \
