@@ -11,8 +11,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ViewVolume.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,14 +38,8 @@ void AddFarGround(GameObject* level, MeshRenderer* ground) {
   // Only a level ground (no tilt) has a top face the frame can meet.
   const Vec3 up = t->TransformDirection(Vector3::up);
   if (std::abs(up.y) < 0.999f * glm::length(up)) return;
-  const MeshBounds b = mesh->bounds();
-  Vec3 lo(1e30f), hi(-1e30f);
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 corner{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-    const Vec3 w = t->TransformPoint(corner);
-    lo = glm::min(lo, w);
-    hi = glm::max(hi, w);
-  }
+  const MeshBounds box = ViewVolume::WorldBox(t->localToWorldMatrix(), mesh->bounds());
+  const Vec3 lo = box.min, hi = box.max;
   const float y = hi.y - kFarGroundDrop;
   const float x0 = lo.x + kFarGroundTuck, x1 = hi.x - kFarGroundTuck;
   const float z0 = lo.z + kFarGroundTuck, z1 = hi.z - kFarGroundTuck;
@@ -124,13 +118,13 @@ void LevelTheme::Apply(GameObject* level) const {
   for (Transform* child : level->transform()->children())
     if (child->gameObject()->name == "FarGround") hasFarGround = true;
   if (hasFarGround) return;
-  // The first (largest) level ground is carried out to the horizon.
+  // The widest level ground is carried out to the horizon.
   MeshRenderer* widest = nullptr;
   float widestArea = 0.f;
   for (MeshRenderer* r : level->GetComponentsInChildren<MeshRenderer>(true)) {
     if (r->gameObject()->layer != ground || !r->mesh.get()) continue;
-    const Vec3 s = r->transform()->lossyScale() * r->mesh->bounds().size();
-    if (std::abs(s.x * s.z) > widestArea) widestArea = std::abs(s.x * s.z), widest = r;
+    const Vec3 size = ViewVolume::WorldBox(r->transform()->localToWorldMatrix(), r->mesh->bounds()).size();
+    if (size.x * size.z > widestArea) widestArea = size.x * size.z, widest = r;
   }
   if (widest) AddFarGround(level, widest);
 }

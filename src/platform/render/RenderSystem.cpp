@@ -426,42 +426,43 @@ GLenum FrontFaceWinding(const Mat4& viewProj) {
   return area > 0.f ? GL_CCW : GL_CW;
 }
 
+// Whether all of the clip-space points lie outside one same side of the clip volume
+// (then nothing they bound can show in it).
+bool AllOutsideOneSide(const Vec4* clip, int count) {
+  int out[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    const Vec4& c = clip[i];
+    out[0] += c.x < -c.w;
+    out[1] += c.x > c.w;
+    out[2] += c.y < -c.w;
+    out[3] += c.y > c.w;
+    out[4] += c.z < -c.w;
+    out[5] += c.z > c.w;
+  }
+  for (int n : out)
+    if (n == count) return true;
+  return false;
+}
+
 // Whether the shadow of a caster in the world box `b` may fall inside the clip volume of
 // `viewProj`. The shadow lies in the box swept by `sweep` along the light (through the
 // rest of the light's box), the hull of the box and its moved copy: unless all sixteen
 // corners lie outside one side of the view, it may.
 bool ShadowMayShow(const Mat4& viewProj, const MeshBounds& b, const Vec3& sweep) {
-  int out[6] = {0, 0, 0, 0, 0, 0};
+  Vec4 clip[16];
   for (int i = 0; i < 16; ++i) {
     const Vec3 p(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
-    const Vec4 c = viewProj * Vec4(i & 8 ? p + sweep : p, 1.f);
-    out[0] += c.x < -c.w;
-    out[1] += c.x > c.w;
-    out[2] += c.y < -c.w;
-    out[3] += c.y > c.w;
-    out[4] += c.z < -c.w;
-    out[5] += c.z > c.w;
+    clip[i] = viewProj * Vec4(i & 8 ? p + sweep : p, 1.f);
   }
-  for (int n : out)
-    if (n == 16) return false;
-  return true;
+  return !AllOutsideOneSide(clip, 16);
 }
 
 bool MayShow(const Mat4& viewProj, const Mat4& model, const MeshBounds& b) {
   const Mat4 m = viewProj * model;
-  int out[6] = {0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 8; ++i) {
-    const Vec4 c = m * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.f);
-    out[0] += c.x < -c.w;
-    out[1] += c.x > c.w;
-    out[2] += c.y < -c.w;
-    out[3] += c.y > c.w;
-    out[4] += c.z < -c.w;
-    out[5] += c.z > c.w;
-  }
-  for (int n : out)
-    if (n == 8) return false;
-  return true;
+  Vec4 clip[8];
+  for (int i = 0; i < 8; ++i)
+    clip[i] = m * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1.f);
+  return !AllOutsideOneSide(clip, 8);
 }
 
 struct GpuTexture {

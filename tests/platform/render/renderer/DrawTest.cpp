@@ -39,6 +39,17 @@ class DrawTest : public RenderTest {
     r->SetMaterial(0, Material::Create(shader, c));
     return r;
   }
+  // A sun straight down with full-strength shadows over a white lit ground plane of
+  // `size` units: shadows lie right under their casters.
+  MeshRenderer* MakeSunOverGround(float size) {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1.f;
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
+    ground->mesh = Mesh::CreatePlane(size);
+    ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+    return ground;
+  }
   Color PixelAt(const Camera* cam, const Vec3& world) {
     const Vec3 s = cam->WorldToScreenPoint(world);
     return render->ReadPixel(int(s.x), int(s.y));
@@ -480,12 +491,7 @@ TEST_F(DrawTest, SkinnedMeshIsDrawnWhereItsBoneIs) {
 TEST_F(DrawTest, ASkinnedMeshAndItsShadowFollowItsBoneEveryFrame) {
   RequireDevice();
   Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
-  GameObject* sun = GameObject::Create("Sun");
-  sun->AddComponent<Light>()->shadowStrength = 1.f;
-  sun->transform()->SetEulerAngles({90, 0, 0});  // straight down: the shadow lies under the figure
-  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
-  ground->mesh = Mesh::CreatePlane(50.f);
-  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  MakeSunOverGround(50.f);  // the figure's shadow lies under it
   GameObject* root = GameObject::Create("Figure");
   GameObject* bone = GameObject::Create("Bone", root->transform());
   bone->transform()->SetLocalScale(Vec3(1.5f));
@@ -517,13 +523,7 @@ TEST_F(DrawTest, AShadowGoesWithItsCasterWhateverPartOfTheMapItCovered) {
   RequireDevice();
   // Low, under the casters, looking along the ground.
   Camera* cam = MakeCamera({0, 2, -6}, {10, 0, 0});
-  GameObject* sun = GameObject::Create("Sun");
-  sun->AddComponent<Light>()->shadowStrength = 1.f;
-  sun->transform()->SetEulerAngles({90, 0, 0});
-  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
-  ground->mesh = Mesh::CreatePlane(200.f);
-  ground->castShadows = false;
-  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  MakeSunOverGround(200.f)->castShadows = false;
   const Vec3 spot{0.f, 0.f, 10.f};
   // Two small casters either side keep the spot inside the part of the map that is
   // looked up, so a depth left there would show.
@@ -555,13 +555,7 @@ TEST_F(DrawTest, CastersOutOfSightShadowOnlyWhatIsInSight) {
   RequireDevice();
   // Low, looking along the ground: the view reaches 20 degrees up.
   Camera* cam = MakeCamera({0, 2, -6}, {10, 0, 0});
-  GameObject* sun = GameObject::Create("Sun");
-  sun->AddComponent<Light>()->shadowStrength = 1.f;
-  sun->transform()->SetEulerAngles({90, 0, 0});
-  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
-  ground->mesh = Mesh::CreatePlane(200.f);
-  ground->castShadows = false;
-  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  MakeSunOverGround(200.f)->castShadows = false;
   engine->Frame();
   const int alone = render->stats().drawCalls;
   const Color open = PixelAt(cam, {0.f, 0.f, 10.f});
@@ -588,13 +582,7 @@ TEST_F(DrawTest, CastersOutOfSightShadowOnlyWhatIsInSight) {
 TEST_F(DrawTest, EveryCasterOfTwoClustersShadowsTheGroundUnderIt) {
   RequireDevice(1280, 720);  // big enough that the ground between the clusters is cut out
   Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
-  GameObject* sun = GameObject::Create("Sun");
-  sun->AddComponent<Light>()->shadowStrength = 1.f;
-  sun->transform()->SetEulerAngles({90, 0, 0});
-  auto* ground = GameObject::Create("Ground")->AddComponent<MeshRenderer>();
-  ground->mesh = Mesh::CreatePlane(50.f);
-  ground->castShadows = false;
-  ground->SetMaterial(0, Material::Create("Lit", Color::White()));
+  MakeSunOverGround(50.f)->castShadows = false;
   const std::vector<float> xs = {-8.5f, 7.f, -5.5f, 8.5f, -7.f, 5.5f};  // out of order on purpose
   for (const float x : xs) MakeBox({x, 2.f, 2.f}, Color::White(), "Lit");
   engine->Frame();
